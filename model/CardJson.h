@@ -1,0 +1,43 @@
+#pragma once
+
+#include "CardStyle.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+
+#include <optional>
+
+/// The JSON form of cards: one object per card with the twelve field names as keys, written compactly
+/// with every "/" escaped as "\/", the id in upper case and the logo as Base64 (left out when absent).
+namespace CardJson {
+
+/// Returns the compact JSON object of one card, or nullopt when `createdAt` is not a finite number.
+[[nodiscard]] std::optional<QByteArray> encode(const CardStyle &card);
+
+/// Returns the compact JSON array of `cards` ("[]" when empty), or nullopt when a card cannot be
+/// encoded.
+[[nodiscard]] std::optional<QByteArray> encodeList(const QList<CardStyle> &cards);
+
+/// Returns the card held by a JSON object, or nullopt when any required key is missing, null, of the
+/// wrong type or invalid. Keys other than the twelve are ignored.
+[[nodiscard]] std::optional<CardStyle> fromJsonValue(const QJsonValue &value);
+
+/// Returns the JSON object of a card as Qt's JSON classes hold it.
+[[nodiscard]] QJsonObject toJsonObject(const CardStyle &card);
+
+/// Returns the card in the bytes of one JSON object, or nullopt when they do not hold one.
+[[nodiscard]] std::optional<CardStyle> decode(QByteArrayView json);
+
+/// Returns the cards of a JSON array of card objects, in array order, or nullopt when the bytes are
+/// not JSON, the top level is not an array, or any single card fails to decode.
+[[nodiscard]] std::optional<QList<CardStyle>> decodeList(QByteArrayView json);
+
+/// The general reader and writer built on QJsonDocument; decodeList() and encodeList() must agree
+/// with them. Kept for tests and benchmarks.
+[[nodiscard]] std::optional<QList<CardStyle>> decodeListGeneral(QByteArrayView json);
+[[nodiscard]] std::optional<QByteArray> encodeListGeneral(const QList<CardStyle> &cards);
+
+} // namespace CardJson

@@ -1,0 +1,161 @@
+#include "CardStore.h"
+
+#include "CardJson.h"
+#include "DataLocation.h"
+#include "DurableFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+const QString fileName = QStringLiteral("cards.json");
+
+// Temporary files older than this are left over from a process that was killed mid-save.
+constexpr qint64 staleTemporaryAgeSeconds = 600;
+
+} // namespace
+
+CardStore::CardStore(QObject *parent)
+    : CardStore(dataDirectory(), parent)
+{
+}
+
+CardStore::CardStore(const QString &directory, QObject *parent)
+    : QObject(parent)
+    , m_directory(directory)
+    , m_filePath(QDir(directory).filePath(fileName))
+{
+    load();
+    removeStaleTemporaryFiles();
+}
+
+void CardStore::load()
+{
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_keepUnreadableFile = file.exists();
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_keepUnreadableFile = true;
+        return;
+    }
+    auto cards = CardJson::decodeList(bytes);
+    if (!cards) {
+        m_keepUnreadableFile = true;
+        return;
+    }
+    m_cards = std::move(*cards);
+}
+
+void CardStore::removeStaleTemporaryFiles() const
+{
+    const QDir directory(m_directory);
+    const QStringList names = directory.entryList({DurableFile::temporaryPrefix(fileName) + u'*'},
+                                                  QDir::Files | QDir::Hidden);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QString &name : names) {
+        const QFileInfo info(directory.filePath(name));
+        if (info.lastModified().secsTo(now) > staleTemporaryAgeSeconds)
+            QFile::remove(info.filePath());
+    }
+}
+
+std::optional<CardStyle> CardStore::card(const QUuid &id) const
+{
+    for (const CardStyle &stored : m_cards) {
+        if (stored.id == id)
+            return stored;
+    }
+    return std::nullopt;
+}
+
+void CardStore::upsert(const CardStyle &card)
+{
+    Q_EMIT cardsAboutToChange();
+    auto found = std::find_if(m_cards.begin(), m_cards.end(),
+                              [&](const CardStyle &stored) { return stored.id == card.id; });
+    if (found != m_cards.end())
+        *found = card;
+    else
+        m_cards.append(card);
+    Q_EMIT cardsChanged();
+    save();
+}
+
+void CardStore::deleteCard(const CardStyle &card)
+{
+    Q_EMIT cardsAboutToChange();
+    m_cards.removeIf([&](const CardStyle &stored) { return stored.id == card.id; });
+    Q_EMIT cardsChanged();
+    save();
+}
+
+int CardStore::keepUnreadableFile()
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
+    const QString base = m_filePath + QStringLiteral(".unreadable-") + stamp;
+    const QByteArray source = QFile::encodeName(m_filePath);
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const QString keptPath = attempt == 1 ? base : base + u'-' + QString::number(attempt);
+        const QByteArray target = QFile::encodeName(keptPath);
+        // A hard link keeps the very bytes without reading them, and never replaces an existing name.
+        if (::link(source.constData(), target.constData()) == 0)
+            return DurableFile::syncDirectory(m_directory);
+        if (errno == EEXIST)
+            continue;
+        if (errno == ENOENT)
+            return 0; // the file is gone; there is nothing left to keep
+        // File systems without hard links: copy the bytes instead (copy never overwrites either).
+        if (QFileInfo::exists(keptPath))
+            continue;
+        if (!QFile::copy(m_filePath, keptPath))
+            return EIO;
+        return DurableFile::syncDirectory(m_directory);
+    }
+    return EEXIST;
+}
+
+bool CardStore::save()
+{
+    const auto json = CardJson::encodeList(m_cards);
+    if (!json) {
+        setSaveError(QStringLiteral("Cardurile nu au putut fi salvate: un card are o dată de creare invalidă."));
+        return false;
+    }
+    if (!QDir().mkpath(m_directory)) {
+        setSaveError(QStringLiteral("Cardurile nu au putut fi salvate: dosarul %1 nu poate fi creat.").arg(m_directory));
+        return false;
+    }
+    if (m_keepUnreadableFile) {
+        if (const int error = keepUnreadableFile(); error != 0) {
+            setSaveError(QStringLiteral("Cardurile nu au putut fi salvate: fișierul vechi, necitibil, nu a putut fi "
+                                        "păstrat (%1).").arg(DurableFile::describeError(error)));
+            return false;
+        }
+        m_keepUnreadableFile = false;
+    }
+    if (const int error = DurableFile::replace(m_filePath, *json); error != 0) {
+        setSaveError(QStringLiteral("Cardurile nu au putut fi salvate: %1.").arg(DurableFile::describeError(error)));
+        return false;
+    }
+    setSaveError(QString());
+    return true;
+}
+
+void CardStore::setSaveError(const QString &message)
+{
+    if (!message.isEmpty())
+        Q_EMIT saveFailed(message);
+    if (message == m_saveError)
+        return;
+    m_saveError = message;
+    Q_EMIT saveErrorChanged();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "CardStyle.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+/// The one owner of the user's list of cards and the only path to cards.json. Every change notifies
+/// observers before it happens (cardsAboutToChange) and after (cardsChanged), then rewrites the whole
+/// file atomically and durably.
+///
+/// A file that exists but cannot be read or decoded loads as an empty list; its bytes are kept as
+/// "cards.json.unreadable-<UTC yyyyMMdd'T'HHmmss>" beside it before the first save replaces it. A
+/// failed save keeps the change in memory and is reported through saveError; the next change tries
+/// again.
+class CardStore : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
+
+public:
+    /// Loads `directory`/cards.json synchronously; `directory` defaults to dataDirectory().
+    explicit CardStore(const QString &directory, QObject *parent = nullptr);
+    explicit CardStore(QObject *parent = nullptr);
+
+    [[nodiscard]] const QList<CardStyle> &cards() const { return m_cards; }
+    [[nodiscard]] QString filePath() const { return m_filePath; }
+
+    /// Returns the card with `id`, or nullopt.
+    [[nodiscard]] std::optional<CardStyle> card(const QUuid &id) const;
+
+    /// Replaces the card with the same id in place, or appends it; then saves.
+    void upsert(const CardStyle &card);
+
+    /// Removes every card with the id of `card` (its other fields do not matter); then saves, also
+    /// when nothing matched.
+    void deleteCard(const CardStyle &card);
+
+    /// Writes the whole list to cards.json. Returns false when it could not be written; the reason is
+    /// then in saveError().
+    bool save();
+
+    /// The Romanian message of the last failed save, naming its reason; empty after a successful one.
+    [[nodiscard]] QString saveError() const { return m_saveError; }
+
+    /// True when the file found at start-up could not be read; its bytes are kept before they are
+    /// replaced.
+    [[nodiscard]] bool loadedUnreadableFile() const { return m_keepUnreadableFile; }
+
+Q_SIGNALS:
+    void cardsAboutToChange();
+    void cardsChanged();
+    void saveFailed(const QString &message);
+    void saveErrorChanged();
+
+private:
+    void load();
+    void removeStaleTemporaryFiles() const;
+    [[nodiscard]] int keepUnreadableFile();
+    void setSaveError(const QString &message);
+
+    QString m_directory;
+    QString m_filePath;
+    QList<CardStyle> m_cards;
+    QString m_saveError;
+    bool m_keepUnreadableFile = false;
+};

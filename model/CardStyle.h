@@ -1,0 +1,50 @@
+#pragma once
+
+#include "BarcodeFormat.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+/// One card as the user knows it. A plain value: copies are independent. Identity is `id`; equality
+/// compares all twelve fields.
+struct CardStyle
+{
+    /// A new card: a fresh random id, "Card nou", code 128, the default colours, gradient on, no
+    /// logo, created now.
+    CardStyle();
+
+    QUuid id;
+    QString title;
+    QString organizationName;
+    QString barcodeValue;
+    BarcodeFormat barcodeFormat = BarcodeFormat::code128;
+    QString backgroundColorHex;
+    QString backgroundColorHex2;
+    bool useGradient = true;
+    QString foregroundColorHex;
+    QString labelColorHex;
+    std::optional<QByteArray> logoImageData;
+    /// Seconds since 2001-01-01 00:00:00 UTC, fractions kept.
+    double createdAt = 0;
+
+    friend bool operator==(const CardStyle &, const CardStyle &) = default;
+
+    /// Returns `id` as the canonical upper-case 36-character text (no braces).
+    [[nodiscard]] QString idText() const;
+};
+
+/// Seconds between the Unix epoch and 2001-01-01 00:00:00 UTC, the reference date of `createdAt`.
+inline constexpr double referenceDateUnixSeconds = 978307200.0;
+
+/// Returns the current time as seconds since the reference date, with sub-second precision.
+[[nodiscard]] double secondsSinceReferenceDate();
+
+/// Returns the id for `text` when it is a 36-character 8-4-4-4-12 UUID in either case, else nullopt.
+[[nodiscard]] std::optional<QUuid> parseCanonicalUuid(QStringView text);
+
+/// Hashes all twelve fields in order; the format contributes its raw value, the logo a presence flag
+/// followed by its bytes.
+[[nodiscard]] size_t qHash(const CardStyle &card, size_t seed = 0) noexcept;

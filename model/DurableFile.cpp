@@ -1,0 +1,91 @@
+#include "DurableFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace DurableFile {
+namespace {
+
+int writeAll(int fd, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(std::min<qsizetype>(size, 1 << 30)));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
+} // namespace
+
+QString temporaryPrefix(const QString &fileName)
+{
+    return u'.' + fileName + QStringLiteral(".tmp-");
+}
+
+int syncDirectory(const QString &directory)
+{
+    const QByteArray native = QFile::encodeName(directory);
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int result = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return result;
+}
+
+int replace(const QString &path, QByteArrayView bytes, unsigned permissions)
+{
+    const QFileInfo info(path);
+    const QString directory = info.absolutePath();
+    const QString temporary = directory + u'/' + temporaryPrefix(info.fileName())
+        + QString::number(QRandomGenerator::system()->generate64(), 16);
+    const QByteArray nativeTemporary = QFile::encodeName(temporary);
+    const QByteArray nativePath = QFile::encodeName(info.absoluteFilePath());
+
+    const int fd = ::open(nativeTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+    if (fd < 0)
+        return errno;
+    int error = writeAll(fd, bytes.data(), bytes.size());
+    if (error == 0 && ::fdatasync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(nativeTemporary.constData(), nativePath.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(nativeTemporary.constData());
+        return error;
+    }
+    return syncDirectory(directory);
+}
+
+QString describeError(int error)
+{
+    switch (error) {
+    case 0: return QString();
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("discul este plin");
+    case EFBIG: return QStringLiteral("fișierul depășește mărimea permisă");
+    case EACCES:
+    case EPERM: return QStringLiteral("nu există drept de scriere în dosarul datelor");
+    case EROFS: return QStringLiteral("dosarul datelor este doar pentru citire");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("dosarul datelor nu există");
+    case EIO: return QStringLiteral("eroare de intrare/ieșire a discului");
+    default: return QStringLiteral("eroare de sistem %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+} // namespace DurableFile

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+/// Whole-file writes that survive a crash or a power cut at any moment.
+namespace DurableFile {
+
+/// Replaces the file at `path` with `bytes`: they are written to a fresh temporary file beside it,
+/// synced, renamed over `path`, and the folder is synced so the rename itself is durable. At every
+/// moment `path` holds either its complete old content or the complete new one. The new file gets
+/// `permissions` (octal mode bits, default owner read and write only).
+/// Returns 0 on success, else the errno of the failing step; the temporary file is then removed.
+[[nodiscard]] int replace(const QString &path, QByteArrayView bytes, unsigned permissions = 0600);
+
+/// Syncs the folder `directory` so that renames and new names in it are durable. Returns 0 or errno.
+[[nodiscard]] int syncDirectory(const QString &directory);
+
+/// Returns a short Romanian description of an errno from replace(), for example "discul este plin".
+[[nodiscard]] QString describeError(int error);
+
+/// The prefix of the temporary files replace() makes beside `fileName`.
+[[nodiscard]] QString temporaryPrefix(const QString &fileName);
+
+} // namespace DurableFile

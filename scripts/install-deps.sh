@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing, benchmarking and running Tessera needs.
+# Idempotent: when everything is present it prints nothing and touches nothing.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build ccache g++ pkg-config
+  # Qt 6 core, gui, network, quick, svg, image plugins
+  qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-image-formats-plugins libgl-dev
+  qt6-httpserver-dev
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-dialogs
+  qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
+  qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick-shapes
+  qml6-module-qt5compat-graphicaleffects qml6-module-qtcore qml6-module-qt-labs-platform
+  qml6-module-qt-labs-folderlistmodel qml6-module-qtquick-dialogs
+  # coroutines, barcodes, archives, signing service
+  qcoro-qt6-dev libzxing-dev libzbar-dev zlib1g-dev libzip-dev libcpp-httplib-dev libssl-dev openssl
+  # fonts used by screens and pass artwork
+  fonts-inter fonts-noto-core fonts-noto-color-emoji
+  # tests, benchmarks, fuzzing
+  libbenchmark-dev clang libclang-rt-14-dev zbar-tools hyperfine unzip zipcmp python3 wrk xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
