@@ -1,0 +1,14 @@
+#pragma once
+
+class CommandContext;
+
+/// The card commands: list [--json], show ID, add [fields], edit ID [fields], delete ID.
+namespace CardCommands {
+
+void list(CommandContext &context);
+void show(CommandContext &context);
+void add(CommandContext &context);
+void edit(CommandContext &context);
+void remove(CommandContext &context);
+
+} // namespace CardCommands

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "CardStyle.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
+
+/// The options that set card fields: --title, --organization, --barcode, --format, --background,
+/// --background2, --gradient/--no-gradient, --foreground, --label, --logo FILE, --no-logo.
+namespace CardFieldOptions {
+
+/// Returns every field option, for registering with a parser.
+[[nodiscard]] QList<QCommandLineOption> all();
+
+/// Returns the names of the field options (without dashes).
+[[nodiscard]] QStringList names();
+
+/// Applies the field options present in `parser` to `card`. Throws CliError: exitUsage for an unknown
+/// format or contradicting options, exitFailed for a logo file that cannot be read.
+void apply(const QCommandLineParser &parser, CardStyle &card);
+
+} // namespace CardFieldOptions

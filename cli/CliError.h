@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+/// A command-line failure: the one-line Romanian message and the exit status it ends with.
+struct CliError
+{
+    int status;
+    QString message;
+};

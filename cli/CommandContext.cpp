@@ -1,0 +1,46 @@
+#include "CommandContext.h"
+
+#include "CliError.h"
+#include "CommandLine.h"
+#include "DataLocation.h"
+
+CommandContext::CommandContext(const QCommandLineParser &parser, QStringList arguments, QTextStream &out,
+                               QTextStream &err)
+    : m_parser(parser)
+    , m_arguments(std::move(arguments))
+    , m_out(out)
+    , m_err(err)
+    , m_dataDirectory(parser.isSet(QStringLiteral("data-dir")) ? parser.value(QStringLiteral("data-dir"))
+                                                                 : ::dataDirectory())
+{
+}
+
+CardStore &CommandContext::store()
+{
+    if (!m_store)
+        m_store = std::make_unique<CardStore>(m_dataDirectory);
+    return *m_store;
+}
+
+CardStyle CommandContext::storedCard(const QString &text)
+{
+    const auto id = parseCanonicalUuid(text);
+    if (!id)
+        throw CliError{exitUsage, QStringLiteral("„%1” nu este un id de card.").arg(text)};
+    auto card = store().card(*id);
+    if (!card)
+        throw CliError{exitFailed, QStringLiteral("Nu există niciun card cu id-ul %1.").arg(text.toUpper())};
+    return *card;
+}
+
+void CommandContext::expectArguments(qsizetype count, const QString &usage) const
+{
+    if (m_arguments.size() != count)
+        throw CliError{exitUsage, QStringLiteral("Folosire: %1").arg(usage)};
+}
+
+void CommandContext::requireSaved()
+{
+    if (!store().saveError().isEmpty())
+        throw CliError{exitFailed, store().saveError()};
+}

@@ -1,0 +1,143 @@
+#include "CommandLine.h"
+
+#include "CardCommands.h"
+#include "CardFieldOptions.h"
+#include "CliError.h"
+#include "CommandContext.h"
+
+#include <QCommandLineParser>
+
+#include <functional>
+
+namespace {
+
+struct Command
+{
+    QString name;
+    QStringList options; // the options this command takes, besides --data-dir
+    std::function<void(CommandContext &)> run;
+};
+
+QList<Command> commands()
+{
+    const QStringList fields = CardFieldOptions::names();
+    return {
+        {QStringLiteral("list"), {QStringLiteral("json")}, CardCommands::list},
+        {QStringLiteral("show"), {}, CardCommands::show},
+        {QStringLiteral("add"), fields, CardCommands::add},
+        {QStringLiteral("edit"), fields, CardCommands::edit},
+        {QStringLiteral("delete"), {}, CardCommands::remove},
+    };
+}
+
+QString helpText()
+{
+    return QStringLiteral(
+        "Folosire: tessera [--data-dir DOSAR] COMANDĂ [opțiuni]\n"
+        "Fără comandă, pornește aplicația.\n"
+        "\n"
+        "Comenzi:\n"
+        "  list [--json]            Arată cardurile (cu --json: exact forma din cards.json).\n"
+        "  show ID                  Arată un card ca obiect JSON.\n"
+        "  add [câmpuri]            Creează un card nou și îi afișează id-ul.\n"
+        "  edit ID [câmpuri]        Schimbă câmpurile date ale unui card.\n"
+        "  delete ID                Șterge un card.\n"
+        "\n"
+        "Câmpuri:\n"
+        "  --title TEXT             Titlul cardului.\n"
+        "  --organization TEXT      Organizația care emite cardul.\n"
+        "  --barcode TEXT           Valoarea codului de bare.\n"
+        "  --format FORMAT          qr, pdf417, aztec sau code128.\n"
+        "  --background CULOARE     Culoarea de fundal, de forma #RRGGBB.\n"
+        "  --background2 CULOARE    A doua culoare a gradientului.\n"
+        "  --gradient, --no-gradient  Fundal în gradient sau dintr-o culoare.\n"
+        "  --foreground CULOARE     Culoarea textului.\n"
+        "  --label CULOARE          Culoarea etichetelor din pass.\n"
+        "  --logo FIȘIER            Imaginea folosită ca logo.\n"
+        "  --no-logo                Șterge logoul.\n"
+        "\n"
+        "Opțiuni generale:\n"
+        "  --data-dir DOSAR         Dosarul cu cards.json (implicit: TESSERA_DATA_DIR sau dosarul aplicației).\n"
+        "  -h, --help               Arată acest ajutor.\n"
+        "\n"
+        "Stări de ieșire: 0 reușită, 1 operație eșuată, 2 folosire greșită.\n");
+}
+
+void setUpParser(QCommandLineParser &parser)
+{
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Arată ajutorul.")});
+    parser.addOption({QStringLiteral("data-dir"), QStringLiteral("Dosarul datelor."), QStringLiteral("dosar")});
+    parser.addOption({QStringLiteral("json"), QStringLiteral("Scrie JSON.")});
+    parser.addOptions(CardFieldOptions::all());
+}
+
+QString parseErrorMessage(const QCommandLineParser &parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString &name = unknown.first();
+        return QStringLiteral("Opțiune necunoscută: %1%2. Vezi tessera --help.")
+            .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+    }
+    return QStringLiteral("Opțiune fără valoare. Vezi tessera --help.");
+}
+
+void checkOptionsAllowed(const QCommandLineParser &parser, const Command &command)
+{
+    for (const QString &name : parser.optionNames()) {
+        if (name == QLatin1StringView("data-dir") || command.options.contains(name))
+            continue;
+        throw CliError{exitUsage, QStringLiteral("Opțiunea --%1 nu se folosește cu comanda %2.").arg(name, command.name)};
+    }
+}
+
+} // namespace
+
+bool wantsCommandLine(const QStringList &arguments)
+{
+    return arguments.size() > 1;
+}
+
+bool commandNeedsGui(const QStringList &arguments)
+{
+    static const QStringList pictureCommands{QStringLiteral("pass"), QStringLiteral("scan"), QStringLiteral("wallet")};
+    for (const QString &argument : arguments.mid(1)) {
+        if (pictureCommands.contains(argument))
+            return true;
+    }
+    return false;
+}
+
+int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    setUpParser(parser);
+    try {
+        if (!parser.parse(arguments))
+            throw CliError{exitUsage, parseErrorMessage(parser)};
+        if (parser.isSet(QStringLiteral("help"))) {
+            out << helpText();
+            return exitOk;
+        }
+        QStringList positional = parser.positionalArguments();
+        if (positional.isEmpty())
+            throw CliError{exitUsage, QStringLiteral("Lipsește comanda. Vezi tessera --help.")};
+        const QString name = positional.takeFirst();
+        for (const Command &command : commands()) {
+            if (command.name != name)
+                continue;
+            checkOptionsAllowed(parser, command);
+            CommandContext context(parser, positional, out, err);
+            command.run(context);
+            out.flush();
+            return exitOk;
+        }
+        throw CliError{exitUsage, QStringLiteral("Comandă necunoscută: %1. Vezi tessera --help.").arg(name)};
+    } catch (const CliError &error) {
+        out.flush();
+        err << error.message << '\n';
+        err.flush();
+        return error.status;
+    }
+}
