@@ -1,0 +1,25 @@
+#pragma once
+
+#include "AddPassPresenter.h"
+#include "WalletFolder.h"
+
+/// Stands in for the add-pass sheet where there is no screen (the command line): it answers
+/// "Adaugă" at once and stores the pass in the wallet folder, as the sheet's button does.
+class FolderAddPassPresenter : public AddPassPresenter
+{
+public:
+    explicit FolderAddPassPresenter(WalletFolder folder);
+
+    /// Stores the pass (WalletFolder::store). Returns false when that fails; error() says why.
+    [[nodiscard]] bool present(const LoadedPass &pass) override;
+
+    /// The file the last pass was stored in, or an empty text.
+    [[nodiscard]] const QString &storedPath() const { return m_storedPath; }
+    /// Why the last pass could not be stored, or an empty text.
+    [[nodiscard]] const QString &error() const { return m_error; }
+
+private:
+    WalletFolder m_folder;
+    QString m_storedPath;
+    QString m_error;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "LoadedPass.h"
+#include "PassRefusal.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+/// The pass.json check of the pass loader.
+namespace PassDescription {
+
+/// Reads `passJson` into `pass` (passJson, identifiers, names, style, barcode, back fields).
+/// Requires a JSON object with "formatVersion" the number 1; "passTypeIdentifier", "serialNumber"
+/// and "teamIdentifier" non-empty strings; "organizationName" and "description" strings (empty
+/// allowed: a card without title or organisation gives them); exactly one style among
+/// "boardingPass", "coupon", "eventTicket", "generic" and "storeCard", as an object; a barcode, when
+/// given, with string "message", "format" and "messageEncoding"; back fields with a string "key" and
+/// a "value". Returns nullopt when all holds, else the refusal naming the first offending key; `pass`
+/// is then left partly filled.
+[[nodiscard]] std::optional<PassRefusal> read(const QByteArray &passJson, LoadedPass &pass);
+
+} // namespace PassDescription

@@ -1,0 +1,38 @@
+#include "PassPackage.h"
+
+#include "PassArchive.h"
+#include "PassDescription.h"
+#include "PassManifest.h"
+#include "PassSignature.h"
+
+namespace PassPackage {
+
+Result load(QByteArray bytes, const PassTrust &trust)
+{
+    auto archive = PassArchive::read(bytes);
+    if (auto *refused = std::get_if<PassRefusal>(&archive))
+        return *refused;
+
+    LoadedPass pass;
+    pass.archive = std::move(bytes);
+    pass.files = std::get<QMap<QString, QByteArray>>(std::move(archive));
+
+    for (const QString &name : {QStringLiteral("pass.json"), QStringLiteral("manifest.json"), QStringLiteral("signature")}) {
+        if (!pass.files.contains(name))
+            return PassRefusal{PassRefusalReason::missingFile, u'"' + name + u'"'};
+    }
+    if (auto refused = PassManifest::check(pass.files))
+        return *refused;
+
+    auto signed_ = PassSignature::check(pass.files.value(QStringLiteral("manifest.json")),
+                                        pass.files.value(QStringLiteral("signature")), trust);
+    if (auto *refused = std::get_if<PassRefusal>(&signed_))
+        return *refused;
+    pass.signingTime = std::get<QDateTime>(signed_);
+
+    if (auto refused = PassDescription::read(pass.files.value(QStringLiteral("pass.json")), pass))
+        return *refused;
+    return pass;
+}
+
+} // namespace PassPackage

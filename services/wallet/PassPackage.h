@@ -1,0 +1,24 @@
+#pragma once
+
+#include "LoadedPass.h"
+#include "PassRefusal.h"
+#include "PassTrust.h"
+
+#include <QByteArray>
+
+#include <variant>
+
+/// The wallet's "load a pass from bytes": accepts an archive only when a wallet would.
+namespace PassPackage {
+
+/// The loaded pass, or why the bytes were refused.
+using Result = std::variant<LoadedPass, PassRefusal>;
+
+/// Loads `bytes` as a pass archive. The checks, in order: the archive (see PassArchive::read:
+/// limits, plain unique names, every entry read in full), "pass.json", "manifest.json" and
+/// "signature" present, the manifest (PassManifest::check), the signature over the manifest with
+/// its signing time and its chain to `trust` (PassSignature::check), and pass.json
+/// (PassDescription::read). Returns the pass, or the refusal of the first check that fails.
+[[nodiscard]] Result load(QByteArray bytes, const PassTrust &trust);
+
+} // namespace PassPackage

@@ -1,0 +1,132 @@
+#include "PassSignature.h"
+
+#include <QFile>
+#include <QTimeZone>
+
+#include <openssl/bio.h>
+#include <openssl/cms.h>
+#include <openssl/err.h>
+#include <openssl/objects.h>
+#include <openssl/x509_vfy.h>
+
+#include <ctime>
+#include <memory>
+
+namespace PassSignature {
+namespace {
+
+struct OpenSslFree
+{
+    void operator()(BIO *bio) const { BIO_free(bio); }
+    void operator()(CMS_ContentInfo *cms) const { CMS_ContentInfo_free(cms); }
+    void operator()(X509_STORE *store) const { X509_STORE_free(store); }
+};
+using BioPtr = std::unique_ptr<BIO, OpenSslFree>;
+using CmsPtr = std::unique_ptr<CMS_ContentInfo, OpenSslFree>;
+using StorePtr = std::unique_ptr<X509_STORE, OpenSslFree>;
+
+BioPtr memoryBio(const QByteArray &bytes)
+{
+    return BioPtr(BIO_new_mem_buf(bytes.constData(), int(bytes.size())));
+}
+
+/// Returns OpenSSL's last error with its extra text (for example the certificate verify error),
+/// and leaves the thread's error queue empty.
+QString takeOpenSslError()
+{
+    const char *data = nullptr;
+    int flags = 0;
+    const unsigned long code = ERR_peek_last_error_all(nullptr, nullptr, nullptr, &data, &flags);
+    QString text;
+    if (code != 0) {
+        const char *reason = ERR_reason_error_string(code);
+        text = reason ? QString::fromUtf8(reason) : QString::number(code);
+        if ((flags & ERR_TXT_STRING) && data && *data)
+            text += QStringLiteral(" (") + QString::fromUtf8(data) + u')';
+    }
+    ERR_clear_error();
+    return text;
+}
+
+PassRefusal refusal(PassRefusalReason reason, QString detail = {})
+{
+    return {reason, std::move(detail)};
+}
+
+/// Returns the signer's one signing time, or an invalid QDateTime when it carries none.
+QDateTime signingTime(const CMS_SignerInfo *signer)
+{
+    const ASN1_OBJECT *object = OBJ_nid2obj(NID_pkcs9_signingTime);
+    auto *time = static_cast<const ASN1_TIME *>(CMS_signed_get0_data_by_OBJ(signer, object, -3, V_ASN1_UTCTIME));
+    if (!time)
+        time = static_cast<const ASN1_TIME *>(CMS_signed_get0_data_by_OBJ(signer, object, -3, V_ASN1_GENERALIZEDTIME));
+    std::tm parts{};
+    if (!time || ASN1_TIME_to_tm(time, &parts) != 1)
+        return {};
+    return QDateTime(QDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday),
+                     QTime(parts.tm_hour, parts.tm_min, parts.tm_sec), QTimeZone::utc());
+}
+
+std::variant<StorePtr, PassRefusal> trustStore(const PassTrust &trust)
+{
+    StorePtr store(X509_STORE_new());
+    if (!store)
+        return refusal(PassRefusalReason::trustUnavailable, takeOpenSslError());
+    if (trust.usesSystemStore()) {
+        if (X509_STORE_set_default_paths(store.get()) != 1)
+            return refusal(PassRefusalReason::trustUnavailable, takeOpenSslError());
+    } else if (X509_STORE_load_file(store.get(), QFile::encodeName(trust.caFilePath()).constData()) != 1) {
+        return refusal(PassRefusalReason::trustUnavailable, trust.caFilePath() + QStringLiteral(": ") + takeOpenSslError());
+    }
+    X509_STORE_set_purpose(store.get(), X509_PURPOSE_ANY);
+    return store;
+}
+
+} // namespace
+
+std::variant<QDateTime, PassRefusal> check(const QByteArray &manifest, const QByteArray &signature,
+                                           const PassTrust &trust)
+{
+    ERR_clear_error();
+    const BioPtr signatureBio = memoryBio(signature);
+    CmsPtr cms(signatureBio ? d2i_CMS_bio(signatureBio.get(), nullptr) : nullptr);
+    if (!cms)
+        return refusal(PassRefusalReason::malformedSignature, takeOpenSslError());
+    if (OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed)
+        return refusal(PassRefusalReason::malformedSignature, QStringLiteral("nu este SignedData"));
+    if (CMS_is_detached(cms.get()) != 1)
+        return refusal(PassRefusalReason::malformedSignature, QStringLiteral("conține chiar datele semnate"));
+    STACK_OF(CMS_SignerInfo) *signers = CMS_get0_SignerInfos(cms.get());
+    if (!signers || sk_CMS_SignerInfo_num(signers) < 1)
+        return refusal(PassRefusalReason::malformedSignature, QStringLiteral("nu are niciun semnatar"));
+
+    // First the signature itself over the manifest, with the certificates inside the CMS; the
+    // chain is checked apart so that the two faults are told apart.
+    {
+        const BioPtr content = memoryBio(manifest);
+        if (CMS_verify(cms.get(), nullptr, nullptr, content.get(), nullptr, CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) != 1)
+            return refusal(PassRefusalReason::signatureMismatch, takeOpenSslError());
+    }
+
+    QDateTime firstTime;
+    for (int i = 0; i < sk_CMS_SignerInfo_num(signers); ++i) {
+        const QDateTime time = signingTime(sk_CMS_SignerInfo_value(signers, i));
+        if (!time.isValid()) {
+            ERR_clear_error();
+            return refusal(PassRefusalReason::missingSigningTime);
+        }
+        if (i == 0)
+            firstTime = time;
+    }
+
+    auto store = trustStore(trust);
+    if (auto *refused = std::get_if<PassRefusal>(&store))
+        return *refused;
+    const BioPtr content = memoryBio(manifest);
+    if (CMS_verify(cms.get(), nullptr, std::get<StorePtr>(store).get(), content.get(), nullptr, CMS_BINARY) != 1)
+        return refusal(PassRefusalReason::untrustedSigner, takeOpenSslError());
+    ERR_clear_error();
+    return firstTime;
+}
+
+} // namespace PassSignature

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+/// A failure of the wallet hand-off. Two values are equal when their cases are equal; the detail is
+/// carried for the command line and for tests and is never shown on a screen.
+class WalletError : public std::exception
+{
+public:
+    enum class Case {
+        /// The archive is not an acceptable pass, the add-pass sheet cannot be made, or no screen
+        /// is there to show it on.
+        invalidPass,
+        /// The wallet folder cannot be created or written.
+        notAvailable,
+    };
+
+    explicit WalletError(Case errorCase, QString detail = {});
+
+    [[nodiscard]] Case errorCase() const { return m_case; }
+    /// Returns the precise cause (for example the loader's refusal), or an empty text.
+    [[nodiscard]] const QString &detail() const { return m_detail; }
+    /// Returns the Romanian text a screen shows for this error.
+    [[nodiscard]] QString errorDescription() const;
+    /// Returns errorDescription() in UTF-8.
+    [[nodiscard]] const char *what() const noexcept override;
+
+    friend bool operator==(const WalletError &a, const WalletError &b) { return a.m_case == b.m_case; }
+
+private:
+    Case m_case;
+    QString m_detail;
+    QByteArray m_what;
+};

@@ -1,0 +1,98 @@
+#include "WalletFolder.h"
+
+#include "DurableFile.h"
+#include "PassArchive.h"
+#include "PassPackage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace {
+
+const QString passSuffix = QStringLiteral(".pkpass");
+
+StoredPass inspect(const QFileInfo &file, const PassTrust &trust)
+{
+    StoredPass stored;
+    stored.filePath = file.absoluteFilePath();
+    stored.serialNumber = file.fileName().chopped(passSuffix.size());
+    if (file.size() > PassArchive::maxArchiveSize) {
+        stored.refusal = PassRefusal{PassRefusalReason::archiveTooLarge, QString::number(file.size()) + QStringLiteral(" B")};
+        return stored;
+    }
+    QFile reader(stored.filePath);
+    if (!reader.open(QIODevice::ReadOnly)) {
+        stored.refusal = PassRefusal{PassRefusalReason::notAnArchive, reader.errorString()};
+        return stored;
+    }
+    const auto result = PassPackage::load(reader.readAll(), trust);
+    if (const auto *refused = std::get_if<PassRefusal>(&result)) {
+        stored.refusal = *refused;
+        return stored;
+    }
+    const auto &pass = std::get<LoadedPass>(result);
+    stored.serialNumber = pass.serialNumber;
+    stored.passTypeIdentifier = pass.passTypeIdentifier;
+    stored.organizationName = pass.organizationName;
+    stored.description = pass.description;
+    return stored;
+}
+
+} // namespace
+
+WalletFolderError::WalletFolderError(QString message)
+    : m_message(std::move(message))
+    , m_what(m_message.toUtf8())
+{
+}
+
+WalletFolder::WalletFolder(const QString &dataDirectory)
+    : m_path(QDir(dataDirectory).filePath(QStringLiteral("Wallet")))
+{
+}
+
+bool WalletFolder::prepare() const
+{
+    if (!QDir().mkpath(m_path))
+        return false;
+    QTemporaryFile probe(m_path + QStringLiteral("/.probe-XXXXXX"));
+    return probe.open();
+}
+
+QString WalletFolder::store(const LoadedPass &pass) const
+{
+    if (!isSafeSerialNumber(pass.serialNumber))
+        throw WalletFolderError(QStringLiteral("numărul de serie „%1” nu poate fi nume de fișier").arg(pass.serialNumber));
+    if (!QDir().mkpath(m_path))
+        throw WalletFolderError(QStringLiteral("dosarul %1 nu poate fi creat").arg(m_path));
+    const QString file = QDir(m_path).filePath(pass.serialNumber + passSuffix);
+    if (const int error = DurableFile::replace(file, pass.archive, 0644); error != 0)
+        throw WalletFolderError(QStringLiteral("%1 nu poate fi scris: %2").arg(file, DurableFile::describeError(error)));
+    return file;
+}
+
+QList<StoredPass> WalletFolder::list(const PassTrust &trust) const
+{
+    QList<StoredPass> passes;
+    const QFileInfoList files =
+        QDir(m_path).entryInfoList({u'*' + passSuffix}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &file : files)
+        passes.append(inspect(file, trust));
+    return passes;
+}
+
+bool WalletFolder::isSafeSerialNumber(QStringView serialNumber)
+{
+    if (serialNumber.isEmpty() || serialNumber.size() > 200 || serialNumber.front() == u'.')
+        return false;
+    for (const QChar c : serialNumber) {
+        const char16_t u = c.unicode();
+        const bool allowed = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')
+            || u == u'-' || u == u'_' || u == u'.';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
