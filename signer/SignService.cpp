@@ -1,0 +1,58 @@
+#include "SignService.h"
+
+#include "CmsSigner.h"
+#include "Secret.h"
+#include "SignerError.h"
+
+#include <httplib.h>
+
+namespace {
+
+constexpr char textType[] = "text/plain; charset=utf-8";
+
+void methodNotAllowed(const httplib::Request &, httplib::Response &response)
+{
+    response.status = 405;
+    response.set_header("Allow", "POST");
+    response.set_content("Metoda nu este permisă; folosiți POST.\n", textType);
+}
+
+} // namespace
+
+void installSignService(httplib::Server &server, const CmsSigner &signer, const Secret::Check &secret)
+{
+    server.set_read_timeout(ioTimeoutSeconds, 0);
+    server.set_write_timeout(ioTimeoutSeconds, 0);
+    server.set_keep_alive_timeout(ioTimeoutSeconds);
+    server.set_payload_max_length(maxManifestSize);
+
+    server.Post(signPath, [&signer, &secret](const httplib::Request &request, httplib::Response &response) {
+        if (!request.has_header("X-Tessera-Secret")
+            || !secret.matches(request.get_header_value("X-Tessera-Secret"))) {
+            response.status = 403;
+            response.set_content("Secret lipsă sau greșit.\n", textType);
+            return;
+        }
+        try {
+            response.status = 200;
+            response.set_content(signer.sign(request.body), "application/octet-stream");
+        } catch (const SignerError &) {
+            response.status = 500;
+            response.set_content("Semnătura nu a putut fi făcută.\n", textType);
+        }
+    });
+    server.Get(signPath, methodNotAllowed);
+    server.Put(signPath, methodNotAllowed);
+    server.Patch(signPath, methodNotAllowed);
+    server.Delete(signPath, methodNotAllowed);
+    server.Options(signPath, methodNotAllowed);
+
+    server.set_error_handler([](const httplib::Request &, httplib::Response &response) {
+        if (!response.body.empty())
+            return;
+        if (response.status == 404)
+            response.set_content("Nu există.\n", textType);
+        else if (response.status == 413)
+            response.set_content("Manifestul depășește 1 MiB.\n", textType);
+    });
+}

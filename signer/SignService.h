@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <ctime>
+
+namespace httplib {
+class Server;
+}
+class CmsSigner;
+namespace Secret {
+class Check;
+}
+
+/// The path that takes signing requests.
+inline constexpr char signPath[] = "/tessera/sign.php";
+
+/// The largest manifest accepted, in bytes (1 MiB); larger bodies are answered with 413.
+inline constexpr std::size_t maxManifestSize = 1024 * 1024;
+
+/// How long a connection may stay silent while a request is read or an answer written, in seconds.
+inline constexpr std::time_t ioTimeoutSeconds = 5;
+
+/// Sets up `server` as the signing service: POST at signPath with the right "X-Tessera-Secret" is
+/// answered 200 with the detached CMS signature (DER, application/octet-stream) of exactly the
+/// posted bytes; a wrong or missing secret gets 403, other methods on signPath 405, bodies past
+/// maxManifestSize 413, other paths 404. Read and write time-outs and the body limit are set too.
+/// Nothing is logged. `signer` and `secret` must outlive the server.
+void installSignService(httplib::Server &server, const CmsSigner &signer, const Secret::Check &secret);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <stdexcept>
+
+/// A failure that stops the signing service from starting or from signing, with a Romanian message
+/// for the operator. Messages never hold the secret or a manifest.
+class SignerError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};

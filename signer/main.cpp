@@ -1,0 +1,77 @@
+#include "CmsSigner.h"
+#include "DevState.h"
+#include "Secret.h"
+#include "SignService.h"
+#include "SignerError.h"
+#include "SignerOptions.h"
+#include "TlsServer.h"
+
+#include <httplib.h>
+
+#include <csignal>
+#include <iostream>
+
+namespace {
+
+std::string endpoint(const std::string &host, int port)
+{
+    const bool ipv6 = host.find(':') != std::string::npos;
+    return "https://" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + signPath;
+}
+
+int run(const SignerOptions &options)
+{
+    SignerOptions files = options;
+    std::string caFile;
+    if (options.dev) {
+        const DevFiles dev = prepareDevState(options.stateDir);
+        files.certificate = dev.signingCertificate;
+        files.key = dev.signingKey;
+        files.chain.clear(); // the dev signing certificate is issued by the root directly
+        files.tlsCertificate = dev.tlsCertificate;
+        files.tlsKey = dev.tlsKey;
+        files.secretFile = dev.secretFile;
+        caFile = dev.caCertificate;
+    }
+
+    const CmsSigner signer(files.certificate, files.key, files.chain);
+    const Secret::Check secret(Secret::readFile(files.secretFile));
+    const std::unique_ptr<httplib::SSLServer> server = makeTlsServer(files.tlsCertificate, files.tlsKey);
+    installSignService(*server, signer, secret);
+
+    int port = options.port;
+    if (port == 0)
+        port = server->bind_to_any_port(options.host);
+    else if (!server->bind_to_port(options.host, port))
+        port = -1;
+    if (port <= 0) {
+        throw SignerError("nu se poate asculta pe " + options.host + ":" + std::to_string(options.port)
+                          + " (adresă greșită sau port ocupat)");
+    }
+
+    std::cout << "endpoint=" << endpoint(options.host, port) << '\n';
+    if (options.dev)
+        std::cout << "ca=" << caFile << '\n' << "secret-file=" << files.secretFile << '\n';
+    std::cout.flush();
+
+    return server->listen_after_bind() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A client that disconnects mid-answer must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        const SignerOptions options = SignerOptions::parse(argc, argv);
+        if (options.help) {
+            std::cout << SignerOptions::usage();
+            return 0;
+        }
+        return run(options);
+    } catch (const SignerError &error) {
+        std::cerr << "tessera-signer: " << error.what() << '\n';
+        return 2;
+    }
+}
