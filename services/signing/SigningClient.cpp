@@ -1,0 +1,129 @@
+#include "SigningClient.h"
+
+#include "SigningError.h"
+#include "SigningTarget.h"
+#include "TransportError.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QStringDecoder>
+#include <QThread>
+
+#include <QCoro/QCoroNetworkReply>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto transferTimeout = 60s;
+
+/// The process's one network access manager, made on first use and owned by the application
+/// object, so it lives on (and is destroyed with) the GUI thread.
+QNetworkAccessManager &networkAccessManager()
+{
+    Q_ASSERT(QCoreApplication::instance());
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    return *manager;
+}
+
+/// The checked process settings: checked on first use and kept once they pass. A static whose
+/// initialiser throws stays uninitialised, so a failed check is repeated on the next call.
+const SigningTarget &processTarget()
+{
+    static const SigningTarget target = SigningTarget::fromSettings(SigningSettings::load());
+    return target;
+}
+
+QNetworkRequest makeRequest(const SigningTarget &target)
+{
+    QNetworkRequest request(target.endpoint);
+    request.setTransferTimeout(int(std::chrono::milliseconds(transferTimeout).count()));
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setRawHeader("Content-Type", "application/octet-stream");
+    request.setRawHeader("X-Tessera-Secret", target.secret);
+    if (!target.caCertificates.isEmpty()) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.setCaCertificates(target.caCertificates);
+        request.setSslConfiguration(ssl);
+    }
+    return request;
+}
+
+/// Errors that Qt raises below HTTP (sockets, TLS, proxies, time-outs): with them the answer, if
+/// any, is incomplete. The remaining codes are Qt's names for HTTP statuses.
+bool isTransportFailure(QNetworkReply::NetworkError error)
+{
+    const int code = int(error);
+    return (code >= 1 && code < 100) || (code >= 101 && code < 200);
+}
+
+QString refusalMessage(const QByteArray &body, int status)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder(body);
+    if (decoder.hasError())
+        return QStringLiteral("HTTP ") + QString::number(status);
+    return text;
+}
+
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+QCoro::Task<QByteArray> send(QByteArray manifest, SigningTarget target)
+{
+    const std::unique_ptr<QNetworkReply, DeleteLater> reply(
+        networkAccessManager().post(makeRequest(target), manifest));
+    co_await reply.get();
+
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (isTransportFailure(error) || (!status.isValid() && error != QNetworkReply::NoError))
+        throw TransportError(error, reply->errorString());
+    if (!status.isValid())
+        throw SigningError::badResponse();
+
+    const QByteArray body = reply->readAll();
+    const int code = status.toInt();
+    if (code == 200) {
+        if (error != QNetworkReply::NoError)
+            throw TransportError(error, reply->errorString());
+        co_return body;
+    }
+    throw SigningError::serverError(refusalMessage(body, code));
+}
+
+} // namespace
+
+namespace SigningClient {
+
+QCoro::Task<QByteArray> sign(QByteArray manifest)
+{
+    const SigningTarget &target = processTarget();
+    co_return co_await send(std::move(manifest), target);
+}
+
+QCoro::Task<QByteArray> sign(QByteArray manifest, SigningSettings settings)
+{
+    SigningTarget target = SigningTarget::fromSettings(settings);
+    co_return co_await send(std::move(manifest), std::move(target));
+}
+
+} // namespace SigningClient

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "SigningSettings.h"
+
+#include <QByteArray>
+
+#include <QCoro/QCoroTask>
+
+/// Has the remote signing service sign a pass manifest.
+///
+/// Must be called on the thread of the application object (the GUI thread): the request runs
+/// asynchronously inside the process's one QNetworkAccessManager and the coroutine resumes there.
+namespace SigningClient {
+
+/// Sends `manifest` to the configured service and returns its answer's body unchanged: the detached
+/// signature. The settings come from SigningSettings::load(); once they pass their checks they are
+/// kept for the life of the process (failed checks are tried again on the next call).
+/// Throws, through the task: SigningConfigError when the settings are unusable (nothing is sent),
+/// SigningError::serverError for any HTTP status but 200, SigningError::badResponse when the answer
+/// is not HTTP, TransportError for a network, TLS or time-out failure.
+[[nodiscard]] QCoro::Task<QByteArray> sign(QByteArray manifest);
+
+/// sign() with explicit settings, checked on every call and not kept.
+[[nodiscard]] QCoro::Task<QByteArray> sign(QByteArray manifest, SigningSettings settings);
+
+} // namespace SigningClient

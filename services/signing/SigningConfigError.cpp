@@ -1,0 +1,7 @@
+#include "SigningConfigError.h"
+
+SigningConfigError::SigningConfigError(QString message)
+    : m_message(std::move(message))
+    , m_what(m_message.toUtf8())
+{
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "SigningSettings.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSslCertificate>
+#include <QUrl>
+
+/// Checked signing settings, ready for a request.
+struct SigningTarget
+{
+    /// An absolute https URL, or http for a loopback host; no user name or password.
+    QUrl endpoint;
+    /// Exactly 48 lower-case hexadecimal characters (ASCII).
+    QByteArray secret;
+    /// The CA certificates to trust for this service: the system's plus the configured CA file's.
+    /// Empty when no CA file is configured, meaning Qt's default trust applies.
+    QList<QSslCertificate> caCertificates;
+
+    /// Checks `settings` and returns the target. Throws SigningConfigError, with a Romanian message
+    /// that never quotes the secret, when the endpoint or the secret is missing or malformed, or the
+    /// CA file cannot be read or holds no PEM certificate.
+    [[nodiscard]] static SigningTarget fromSettings(const SigningSettings &settings);
+};
+
+/// Returns true when `host` names this machine's loopback interface: "localhost" (any case), an
+/// address in 127.0.0.0/8, or ::1.
+[[nodiscard]] bool isLoopbackHost(const QString &host);
+
+/// Returns true when `secret` is exactly 48 characters, each 0-9 or a-f.
+[[nodiscard]] bool isValidSigningSecret(QStringView secret);
