@@ -193,7 +193,29 @@ private:
             case 'n': out.append('\n'); break;
             case 'r': out.append('\r'); break;
             case 't': out.append('\t'); break;
-            default: return false; // \u escapes are left to the general reader
+            case 'u': {
+                // Escapes of surrogates and noncharacters are left to the general reader.
+                if (stop - q < 5)
+                    return false;
+                unsigned codePoint = 0;
+                for (int i = 1; i <= 4; ++i) {
+                    const char h = q[i];
+                    const int digit = (h >= '0' && h <= '9') ? h - '0'
+                        : (h >= 'a' && h <= 'f')             ? h - 'a' + 10
+                        : (h >= 'A' && h <= 'F')             ? h - 'A' + 10
+                                                             : -1;
+                    if (digit < 0)
+                        return false;
+                    codePoint = codePoint << 4 | unsigned(digit);
+                }
+                if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || (codePoint >= 0xFDD0 && codePoint <= 0xFDEF)
+                    || codePoint >= 0xFFFE)
+                    return false;
+                out.append(QString(QChar(char16_t(codePoint))).toUtf8());
+                q += 4;
+                break;
+            }
+            default: return false;
             }
         }
         return true;

@@ -1,0 +1,155 @@
+#include "CardJson.h"
+#include "CardStore.h"
+#include "CommandLine.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int status;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    Run run(QStringList arguments)
+    {
+        arguments.prepend(m_dir.path());
+        arguments.prepend(QStringLiteral("--data-dir"));
+        arguments.prepend(QStringLiteral("tessera"));
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        const int status = runCommandLine(arguments, outStream, errStream);
+        return {status, out, err};
+    }
+
+    [[nodiscard]] QByteArray fileBytes() const
+    {
+        QFile file(m_dir.filePath(QStringLiteral("cards.json")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QFile::remove(m_dir.filePath(QStringLiteral("cards.json")));
+    }
+
+    void addEditShowListDelete()
+    {
+        const Run added = run({QStringLiteral("add"), QStringLiteral("--title"), QStringLiteral("Lidl Plus"),
+                               QStringLiteral("--barcode"), QStringLiteral("123/456"), QStringLiteral("--format"),
+                               QStringLiteral("QR"), QStringLiteral("--no-gradient")});
+        QCOMPARE(added.status, int(exitOk));
+        const QString id = added.out.trimmed();
+        QVERIFY(parseCanonicalUuid(id));
+        QCOMPARE(id, id.toUpper());
+
+        const CardStyle stored = CardStore(m_dir.path()).cards().value(0);
+        QCOMPARE(stored.title, QStringLiteral("Lidl Plus"));
+        QCOMPARE(stored.barcodeFormat, BarcodeFormat::qr);
+        QVERIFY(!stored.useGradient);
+        QCOMPARE(stored.backgroundColorHex, QStringLiteral("#1C1C1E"));
+
+        const QString logoPath = m_dir.filePath(QStringLiteral("logo.bin"));
+        QFile logo(logoPath);
+        QVERIFY(logo.open(QIODevice::WriteOnly));
+        logo.write("\x89PNG fake");
+        logo.close();
+        QCOMPARE(run({QStringLiteral("edit"), id.toLower(), QStringLiteral("--organization"), QStringLiteral("Lidl"),
+                      QStringLiteral("--logo"), logoPath}).status, int(exitOk));
+
+        const Run shown = run({QStringLiteral("show"), id});
+        QCOMPARE(shown.status, int(exitOk));
+        const auto card = CardJson::decode(shown.out.trimmed().toUtf8());
+        QVERIFY(card);
+        QCOMPARE(card->organizationName, QStringLiteral("Lidl"));
+        QCOMPARE(card->logoImageData, QByteArray("\x89PNG fake"));
+        QCOMPARE(card->title, QStringLiteral("Lidl Plus"));
+
+        const Run listed = run({QStringLiteral("list")});
+        QVERIFY(listed.out.contains(QStringLiteral("Lidl Plus")));
+        QVERIFY(listed.out.contains(id));
+        QCOMPARE(run({QStringLiteral("list"), QStringLiteral("--json")}).out.trimmed().toUtf8(), fileBytes());
+
+        QCOMPARE(run({QStringLiteral("delete"), id}).status, int(exitOk));
+        QCOMPARE(fileBytes(), QByteArray("[]"));
+    }
+
+    void errorsChangeNothing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        const QString unknownId = QStringLiteral("3F2504E0-4F89-41D3-9A0C-0305E82C3301");
+        QTest::newRow("unknown-command") << QStringList{QStringLiteral("frobnicate")} << int(exitUsage);
+        QTest::newRow("no-command") << QStringList{} << int(exitUsage);
+        QTest::newRow("unknown-option") << QStringList{QStringLiteral("list"), QStringLiteral("--colour")} << int(exitUsage);
+        QTest::newRow("option-of-other-command") << QStringList{QStringLiteral("list"), QStringLiteral("--title"), QStringLiteral("x")} << int(exitUsage);
+        QTest::newRow("missing-value") << QStringList{QStringLiteral("add"), QStringLiteral("--title")} << int(exitUsage);
+        QTest::newRow("unknown-format") << QStringList{QStringLiteral("add"), QStringLiteral("--format"), QStringLiteral("ean13")} << int(exitUsage);
+        QTest::newRow("both-gradients") << QStringList{QStringLiteral("add"), QStringLiteral("--gradient"), QStringLiteral("--no-gradient")} << int(exitUsage);
+        QTest::newRow("unreadable-logo") << QStringList{QStringLiteral("add"), QStringLiteral("--logo"), QStringLiteral("/nonexistent/logo.png")} << int(exitFailed);
+        QTest::newRow("unknown-id-edit") << QStringList{QStringLiteral("edit"), unknownId, QStringLiteral("--title"), QStringLiteral("x")} << int(exitFailed);
+        QTest::newRow("unknown-id-delete") << QStringList{QStringLiteral("delete"), unknownId} << int(exitFailed);
+        QTest::newRow("unknown-id-show") << QStringList{QStringLiteral("show"), unknownId} << int(exitFailed);
+        QTest::newRow("malformed-id") << QStringList{QStringLiteral("show"), QStringLiteral("42")} << int(exitUsage);
+        QTest::newRow("missing-id") << QStringList{QStringLiteral("delete")} << int(exitUsage);
+    }
+
+    void errorsChangeNothing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QCOMPARE(run({QStringLiteral("add"), QStringLiteral("--title"), QStringLiteral("kept")}).status, int(exitOk));
+        const QByteArray before = fileBytes();
+        const Run result = run(arguments);
+        QCOMPARE(result.status, status);
+        QVERIFY(!result.err.trimmed().isEmpty());
+        QCOMPARE(result.err.count(u'\n'), 1);
+        QCOMPARE(fileBytes(), before);
+    }
+
+    void helpIsRomanian()
+    {
+        const Run help = run({QStringLiteral("--help")});
+        QCOMPARE(help.status, int(exitOk));
+        QVERIFY(help.out.contains(QStringLiteral("Folosire: tessera")));
+        QVERIFY(!help.out.contains(QStringLiteral("Usage")));
+    }
+
+    void failedSaveFailsTheCommand()
+    {
+        // The data folder lies under a plain file, so cards.json can never be written.
+        const QString blocker = m_dir.filePath(QStringLiteral("plain-file"));
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        const int status = runCommandLine({QStringLiteral("tessera"), QStringLiteral("--data-dir"),
+                                           blocker + QStringLiteral("/data"), QStringLiteral("add")},
+                                          outStream, errStream);
+        QCOMPARE(status, int(exitFailed));
+        QVERIFY(err.startsWith(QStringLiteral("Cardurile nu au putut fi salvate")));
+        QVERIFY(out.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
