@@ -1,0 +1,32 @@
+#include "ArtworkStyle.h"
+
+#include "Color.h"
+
+#include <QImage>
+
+QColor PassArtwork::colorFromHex(const QString &hex)
+{
+    const Color color = Color::fromHex(hex);
+    return QColor(Color::toByte(color.red), Color::toByte(color.green), Color::toByte(color.blue));
+}
+
+QFont PassArtwork::font(int pointSize, QFont::Weight weight)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Sans"),
+                      QStringLiteral("Noto Color Emoji")});
+    // Layout points: the painter is scaled by the device pixel ratio, so a pixel size in points gives
+    // pointSize x scale device pixels.
+    font.setPixelSize(pointSize);
+    font.setWeight(weight);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QImage PassArtwork::makeCanvas(QSize layoutSize)
+{
+    QImage image(layoutSize * int(scale), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    return image;
+}

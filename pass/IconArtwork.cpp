@@ -1,0 +1,52 @@
+#include "IconArtwork.h"
+
+#include "ArtworkStyle.h"
+#include "LogoImage.h"
+#include "PngEncoding.h"
+
+#include <QPainter>
+#include <QTextBoundaryFinder>
+
+QString PassArtwork::firstCharacter(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype end = finder.toNextBoundary();
+    return end > 0 ? text.left(end) : text;
+}
+
+void IconArtwork::paint(QPainter &painter) const
+{
+    const QRectF bounds{QPointF(), QSizeF(layoutSize)};
+    painter.fillRect(bounds, PassArtwork::colorFromHex(card.backgroundColorHex));
+
+    const QImage logo = PassArtwork::decodeLogo(card.logoImageData);
+    if (!logo.isNull()) {
+        PassArtwork::drawFitted(painter, logo,
+                                bounds.adjusted(logoInset, logoInset, -logoInset, -logoInset));
+        return;
+    }
+    const QString letter = PassArtwork::firstCharacter(card.title);
+    if (letter.isEmpty())
+        return;
+    painter.setFont(PassArtwork::font(letterPointSize, QFont::Bold));
+    painter.setPen(PassArtwork::colorFromHex(card.foregroundColorHex));
+    painter.drawText(bounds, Qt::AlignCenter | Qt::TextSingleLine, letter);
+}
+
+QImage IconArtwork::render() const
+{
+    QImage image = PassArtwork::makeCanvas(layoutSize);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                           | QPainter::SmoothPixmapTransform);
+    paint(painter);
+    painter.end();
+    return image;
+}
+
+QByteArray PassBuilder::renderIcon(const CardStyle &card)
+{
+    return encodePng(IconArtwork{card}.render());
+}

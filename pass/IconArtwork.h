@@ -1,0 +1,39 @@
+#pragma once
+
+#include "CardStyle.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class QPainter;
+
+/// The pass icon of a card, 87 x 87 points: the background colour, and on it either the logo fitted
+/// within 59 x 59 points or, without a (readable) logo, the first character of the title in Inter
+/// bold at 40 points in the foreground colour, centred.
+struct IconArtwork
+{
+    CardStyle card;
+
+    static constexpr QSize layoutSize{87, 87};
+    static constexpr qreal logoInset = 14;
+    static constexpr int letterPointSize = 40;
+
+    /// Draws the icon in layout points into a painter whose coordinates span layoutSize.
+    void paint(QPainter &painter) const;
+
+    /// Returns the icon rendered once at 3 pixels per point: 261 x 261 pixels, device pixel ratio 3.
+    [[nodiscard]] QImage render() const;
+};
+
+namespace PassArtwork {
+/// Returns the first user-perceived character (grapheme cluster) of `text`: a letter with its
+/// combining marks, a whole flag or emoji sequence. Empty text gives an empty string.
+[[nodiscard]] QString firstCharacter(const QString &text);
+} // namespace PassArtwork
+
+namespace PassBuilder {
+/// Returns the PNG bytes of the card's icon (261 x 261 pixels), or empty bytes if encoding fails.
+[[nodiscard]] QByteArray renderIcon(const CardStyle &card);
+} // namespace PassBuilder

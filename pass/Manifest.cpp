@@ -1,0 +1,15 @@
+#include "Manifest.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+QByteArray PassBuilder::makeManifest(const PassFiles &files)
+{
+    QJsonObject manifest;
+    for (const auto &[name, bytes] : files) {
+        const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+        manifest.insert(name, QString::fromLatin1(digest.toHex()));
+    }
+    return QJsonDocument(manifest).toJson(QJsonDocument::Compact);
+}

@@ -1,0 +1,82 @@
+#include "StripArtwork.h"
+
+#include "ArtworkStyle.h"
+#include "ContinuousCorners.h"
+#include "LogoImage.h"
+#include "PngEncoding.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace {
+
+QString singleLine(QString text)
+{
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 || u == 0x2029)
+            c = u' ';
+    }
+    return text;
+}
+
+QBrush background(const CardStyle &card)
+{
+    const QColor first = PassArtwork::colorFromHex(card.backgroundColorHex);
+    if (!card.useGradient)
+        return first;
+    // Object mode stretches the unit square over the filled rectangle, so the gradient runs exactly
+    // from the top-left corner to the bottom-right one and its mid line is the other diagonal.
+    QLinearGradient gradient(0, 0, 1, 1);
+    gradient.setCoordinateMode(QGradient::ObjectMode);
+    gradient.setColorAt(0, first);
+    gradient.setColorAt(1, PassArtwork::colorFromHex(card.backgroundColorHex2));
+    return gradient;
+}
+
+} // namespace
+
+void StripArtwork::paint(QPainter &painter) const
+{
+    const QRectF bounds{QPointF(), QSizeF(layoutSize)};
+    painter.fillRect(bounds, background(card));
+
+    const qreal centreY = bounds.center().y();
+    qreal x = sidePadding;
+    const QImage logo = PassArtwork::decodeLogo(card.logoImageData);
+    if (!logo.isNull()) {
+        const QRectF box(x, centreY - logoSide / 2, logoSide, logoSide);
+        painter.save();
+        painter.setClipPath(continuousRoundedRect(box, logoCornerRadius));
+        PassArtwork::drawFitted(painter, logo, box);
+        painter.restore();
+        x += logoSide + spacing;
+    }
+
+    const qreal width = bounds.right() - sidePadding - x;
+    if (card.title.isEmpty() || width <= 0)
+        return;
+    const QFont font = PassArtwork::font(titlePointSize, QFont::DemiBold);
+    const QString title = QFontMetricsF(font).elidedText(singleLine(card.title), Qt::ElideRight, width);
+    painter.setFont(font);
+    painter.setPen(PassArtwork::colorFromHex(card.foregroundColorHex));
+    painter.drawText(QRectF(x, bounds.top(), width, bounds.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+}
+
+QImage StripArtwork::render() const
+{
+    QImage image = PassArtwork::makeCanvas(layoutSize);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                           | QPainter::SmoothPixmapTransform);
+    paint(painter);
+    painter.end();
+    return image;
+}
+
+QByteArray PassBuilder::renderStrip(const CardStyle &card)
+{
+    return encodePng(StripArtwork{card}.render());
+}

@@ -1,0 +1,9 @@
+#include "UiColorString.h"
+
+QString PassBuilder::uiColorString(const Color &color)
+{
+    return QStringLiteral("rgb(%1, %2, %3)")
+        .arg(Color::toByte(color.red))
+        .arg(Color::toByte(color.green))
+        .arg(Color::toByte(color.blue));
+}

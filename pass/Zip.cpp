@@ -1,0 +1,197 @@
+#include "Zip.h"
+
+#include <QTimeZone>
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+constexpr quint32 localHeaderSignature = 0x04034b50;
+constexpr quint32 centralHeaderSignature = 0x02014b50;
+constexpr quint32 endOfCentralDirectorySignature = 0x06054b50;
+constexpr quint16 versionNeeded = 20;
+constexpr quint16 versionMadeBy = 0x0315; // UNIX host, format version 2.1
+constexpr quint16 utf8NamesFlag = 0x0800;
+constexpr quint16 deflateMethod = 8;
+constexpr quint32 regularFileAttributes = quint32(S_IFREG | 0644) << 16;
+constexpr qsizetype localHeaderSize = 30;
+constexpr qsizetype centralHeaderSize = 46;
+constexpr qsizetype endRecordSize = 22;
+constexpr qsizetype compressedSizeAt = 18; // offset of the compressed size within a local header
+constexpr qint64 max32 = std::numeric_limits<quint32>::max();
+constexpr qint64 max16 = std::numeric_limits<quint16>::max();
+
+void put16(QByteArray &out, quint16 value)
+{
+    const char bytes[2] = {char(value & 0xFF), char(value >> 8)};
+    out.append(bytes, 2);
+}
+
+void put32(QByteArray &out, quint32 value)
+{
+    const char bytes[4] = {char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF),
+                           char(value >> 24)};
+    out.append(bytes, 4);
+}
+
+void set32(QByteArray &out, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+quint32 checked32(qint64 value, const char *what)
+{
+    if (value < 0 || value > max32)
+        throw std::length_error(what);
+    return quint32(value);
+}
+
+/// One raw deflate stream state reused for every entry of an archive.
+class Deflater
+{
+public:
+    explicit Deflater(int level)
+    {
+        const int result = deflateInit2(&m_stream, std::clamp(level, 0, 9), Z_DEFLATED, -MAX_WBITS, 8,
+                                        Z_DEFAULT_STRATEGY);
+        if (result == Z_MEM_ERROR)
+            throw std::bad_alloc();
+        if (result != Z_OK)
+            throw std::logic_error("deflateInit2 refused its parameters");
+    }
+    ~Deflater() { deflateEnd(&m_stream); }
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+
+    /// Appends the raw deflate stream of `input` to `out` and returns its length.
+    qint64 compressInto(const QByteArray &input, QByteArray &out)
+    {
+        deflateReset(&m_stream);
+        const uLong bound = deflateBound(&m_stream, uLong(input.size()));
+        const qsizetype start = out.size();
+        out.resize(start + qsizetype(bound));
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
+        m_stream.avail_in = uInt(input.size());
+        m_stream.next_out = reinterpret_cast<Bytef *>(out.data() + start);
+        m_stream.avail_out = uInt(bound);
+        // With an output buffer of deflateBound() bytes one Z_FINISH call always completes.
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            throw std::logic_error("deflate did not finish within deflateBound");
+        const qint64 written = qint64(m_stream.total_out);
+        out.resize(start + qsizetype(written));
+        return written;
+    }
+
+private:
+    z_stream m_stream{};
+};
+
+struct EntryHeader
+{
+    QByteArray name;
+    quint32 crc = 0;
+    quint32 compressedSize = 0;
+    quint32 size = 0;
+    quint32 offset = 0;
+};
+
+void putCommonFields(QByteArray &out, const EntryHeader &entry, PassBuilder::DosDateTime stamp)
+{
+    put16(out, versionNeeded);
+    put16(out, utf8NamesFlag);
+    put16(out, deflateMethod);
+    put16(out, stamp.time);
+    put16(out, stamp.date);
+    put32(out, entry.crc);
+    put32(out, entry.compressedSize);
+    put32(out, entry.size);
+    put16(out, quint16(entry.name.size()));
+    put16(out, 0); // extra field length
+}
+
+} // namespace
+
+PassBuilder::DosDateTime PassBuilder::dosDateTime(const QDateTime &moment)
+{
+    if (!moment.isValid())
+        return {0, quint16((1 << 5) | 1)};
+    const QDateTime utc = moment.toTimeZone(QTimeZone::utc());
+    const QDate date = utc.date();
+    const QTime time = utc.time();
+    const int year = std::clamp(date.year(), 1980, 2099);
+    return {quint16((time.hour() << 11) | (time.minute() << 5) | (time.second() / 2)),
+            quint16(((year - 1980) << 9) | (date.month() << 5) | date.day())};
+}
+
+QByteArray PassBuilder::zip(const PassFiles &files, const QDateTime &modified, int compressionLevel)
+{
+    if (files.size() > max16)
+        throw std::length_error("more than 65535 files in one archive");
+    const DosDateTime stamp = dosDateTime(modified);
+    Deflater deflater(compressionLevel);
+
+    qint64 expected = endRecordSize;
+    for (const auto &[name, bytes] : files)
+        expected += localHeaderSize + centralHeaderSize + 2 * name.size() * 3 + bytes.size() + bytes.size() / 256 + 64;
+    QByteArray archive;
+    archive.reserve(qsizetype(std::min<qint64>(expected, max32)));
+    std::vector<EntryHeader> entries;
+    entries.reserve(size_t(files.size()));
+    for (const auto &[name, bytes] : files) {
+        EntryHeader entry;
+        entry.name = name.toUtf8();
+        if (entry.name.size() > max16)
+            throw std::length_error("file name longer than 65535 bytes");
+        entry.size = checked32(bytes.size(), "file larger than 4 GiB");
+        entry.offset = checked32(archive.size(), "archive larger than 4 GiB");
+        entry.crc = quint32(crc32_z(crc32_z(0, nullptr, 0),
+                                    reinterpret_cast<const Bytef *>(bytes.constData()),
+                                    size_t(bytes.size())));
+
+        const qsizetype headerAt = archive.size();
+        put32(archive, localHeaderSignature);
+        putCommonFields(archive, entry, stamp); // sizes are patched in once known
+        archive.append(entry.name);
+        const qint64 compressed = deflater.compressInto(bytes, archive);
+        entry.compressedSize = checked32(compressed, "compressed file larger than 4 GiB");
+        set32(archive, headerAt + compressedSizeAt, entry.compressedSize);
+        entries.push_back(std::move(entry));
+    }
+
+    const quint32 centralOffset = checked32(archive.size(), "archive larger than 4 GiB");
+    for (const EntryHeader &entry : entries) {
+        put32(archive, centralHeaderSignature);
+        put16(archive, versionMadeBy);
+        putCommonFields(archive, entry, stamp);
+        put16(archive, 0); // file comment length
+        put16(archive, 0); // disk number start
+        put16(archive, 0); // internal file attributes
+        put32(archive, regularFileAttributes);
+        put32(archive, entry.offset);
+        archive.append(entry.name);
+    }
+    const quint32 centralSize = checked32(archive.size() - centralOffset, "central directory too large");
+    checked32(archive.size() + endRecordSize, "archive larger than 4 GiB");
+
+    put32(archive, endOfCentralDirectorySignature);
+    put16(archive, 0); // number of this disk
+    put16(archive, 0); // disk where the central directory starts
+    put16(archive, quint16(entries.size()));
+    put16(archive, quint16(entries.size()));
+    put32(archive, centralSize);
+    put32(archive, centralOffset);
+    put16(archive, 0); // comment length
+    return archive;
+}
+
+QByteArray PassBuilder::zip(const PassFiles &files)
+{
+    return zip(files, QDateTime::currentDateTimeUtc());
+}

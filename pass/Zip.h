@@ -1,0 +1,41 @@
+#pragma once
+
+#include "PassFiles.h"
+
+#include <QByteArray>
+#include <QDateTime>
+
+namespace PassBuilder {
+
+/// The deflate level zip() uses unless told otherwise (measured in bench/pass: the pictures are PNG
+/// and barely shrink, so higher levels only cost time).
+inline constexpr int defaultZipCompressionLevel = 6;
+
+/// An MS-DOS time and date as ZIP headers store them.
+struct DosDateTime
+{
+    quint16 time = 0;
+    quint16 date = 0;
+    friend bool operator==(const DosDateTime &, const DosDateTime &) = default;
+};
+
+/// Returns `moment` in UTC as MS-DOS time (hour * 2048 + minute * 32 + second / 2) and date
+/// ((year - 1980) * 512 + month * 32 + day). The year alone is held within 1980...2099; month, day
+/// and time are kept. An invalid moment gives 1980-01-01 00:00:00.
+[[nodiscard]] DosDateTime dosDateTime(const QDateTime &moment);
+
+/// Returns a ZIP archive holding `files` in their order, all at the root, built entirely in memory.
+/// Each entry is a raw deflate stream (method 8) at `compressionLevel` (0...9); version needed 20;
+/// flags 0x0800 (UTF-8 names, no data descriptor); `modified` as DOS time and date; CRC-32 and both
+/// sizes in the local header; no extra fields or comments; made by 0x0315 (UNIX, 2.1); external
+/// attributes of a regular file with mode 0644; no ZIP64, no archive comment.
+/// Throws std::length_error when a name is longer than 65535 bytes in UTF-8, there are more than
+/// 65535 files, or a size or offset does not fit 32 bits (a ZIP without ZIP64 cannot hold them);
+/// throws std::bad_alloc when zlib runs out of memory. Nothing else fails.
+[[nodiscard]] QByteArray zip(const PassFiles &files, const QDateTime &modified,
+                             int compressionLevel = defaultZipCompressionLevel);
+
+/// zip() with the current time as modification time.
+[[nodiscard]] QByteArray zip(const PassFiles &files);
+
+} // namespace PassBuilder
