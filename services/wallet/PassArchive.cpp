@@ -80,6 +80,10 @@ std::variant<QMap<QString, QByteArray>, PassRefusal> read(const QByteArray &byte
     if (bytes.size() > maxArchiveSize)
         return PassRefusal{PassRefusalReason::archiveTooLarge, QString::number(bytes.size()) + QStringLiteral(" B")};
 
+    // The smallest ZIP is its 22-byte end record; libzip would open nothing at all as an empty archive.
+    if (bytes.size() < 22)
+        return PassRefusal{PassRefusalReason::notAnArchive, QStringLiteral("%1 B").arg(bytes.size())};
+
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
@@ -91,7 +95,10 @@ std::variant<QMap<QString, QByteArray>, PassRefusal> read(const QByteArray &byte
     ArchivePtr archive(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!archive) {
         zip_source_free(source);
-        const PassRefusal result = refusal(PassRefusalReason::notAnArchive, {}, zip_error_strerror(&error));
+        // The consistency check finds two entries of one name before we see the names.
+        const auto reason = zip_error_code_zip(&error) == ZIP_ER_EXISTS ? PassRefusalReason::duplicateName
+                                                                        : PassRefusalReason::notAnArchive;
+        const PassRefusal result = refusal(reason, {}, zip_error_strerror(&error));
         zip_error_fini(&error);
         return result;
     }

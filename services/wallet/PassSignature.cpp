@@ -1,7 +1,6 @@
 #include "PassSignature.h"
 
 #include <QFile>
-#include <QTimeZone>
 
 #include <openssl/bio.h>
 #include <openssl/cms.h>
@@ -64,7 +63,7 @@ QDateTime signingTime(const CMS_SignerInfo *signer)
     if (!time || ASN1_TIME_to_tm(time, &parts) != 1)
         return {};
     return QDateTime(QDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday),
-                     QTime(parts.tm_hour, parts.tm_min, parts.tm_sec), QTimeZone::utc());
+                     QTime(parts.tm_hour, parts.tm_min, parts.tm_sec), Qt::UTC);
 }
 
 std::variant<StorePtr, PassRefusal> trustStore(const PassTrust &trust)

@@ -1,0 +1,353 @@
+#include "PassFixtures.h"
+#include "PassPackage.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace PassFixtures;
+using Reason = PassRefusalReason;
+
+Q_DECLARE_METATYPE(PassRefusalReason)
+
+namespace {
+
+QList<ArchiveEntry> without(QList<ArchiveEntry> files, const QString &name)
+{
+    files.removeIf([&](const ArchiveEntry &entry) { return entry.first == name; });
+    return files;
+}
+
+QList<ArchiveEntry> replaced(QList<ArchiveEntry> files, const QString &name, const QByteArray &bytes)
+{
+    for (auto &entry : files) {
+        if (entry.first == name)
+            entry.second = bytes;
+    }
+    return files;
+}
+
+/// A manifest of `content` with `change` applied to its JSON object, then signed: the archive is
+/// consistent except for what the change breaks.
+QByteArray withManifest(const TestSigner &signer, const std::function<void(QJsonObject &)> &change)
+{
+    const QList<ArchiveEntry> content = contentFiles();
+    QJsonObject manifest = QJsonDocument::fromJson(manifestOf(content)).object();
+    change(manifest);
+    const QByteArray bytes = QJsonDocument(manifest).toJson(QJsonDocument::Compact);
+    return zipArchive(content + QList<ArchiveEntry>{{QStringLiteral("manifest.json"), bytes},
+                                                    {QStringLiteral("signature"), signer.sign(bytes)}});
+}
+
+QByteArray repeated(char byte, qsizetype size)
+{
+    return QByteArray(size, byte);
+}
+
+} // namespace
+
+class TestPassPackage : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestSigner m_signer{QStringLiteral("Tessera Test CA")};
+    TestSigner m_stranger{QStringLiteral("Altă autoritate")};
+    QTemporaryDir m_dir;
+    PassTrust m_trust;
+
+    [[nodiscard]] PassPackage::Result load(const QByteArray &bytes) const { return PassPackage::load(bytes, m_trust); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QFile ca(m_dir.filePath(QStringLiteral("ca.pem")));
+        QVERIFY(ca.open(QIODevice::WriteOnly));
+        ca.write(m_signer.caPem());
+        ca.close();
+        m_trust = PassTrust::caFile(ca.fileName());
+    }
+
+    void loadsAGoodPass()
+    {
+        const QByteArray archive = goodPass(m_signer);
+        const auto result = load(archive);
+        if (const auto *refused = std::get_if<PassRefusal>(&result))
+            QFAIL(qPrintable(refused->message()));
+        const auto &pass = std::get<LoadedPass>(result);
+        QCOMPARE(pass.archive, archive);
+        QCOMPARE(pass.files.keys(), (QStringList{QStringLiteral("icon.png"), QStringLiteral("icon@2x.png"),
+                                                 QStringLiteral("manifest.json"), QStringLiteral("pass.json"),
+                                                 QStringLiteral("signature"), QStringLiteral("strip.png")}));
+        QCOMPARE(pass.files.value(QStringLiteral("icon.png")), contentFiles().at(1).second);
+        QCOMPARE(pass.serialNumber, QStringLiteral("5E1A7C2B-0D4F-4C3A-9B8E-1F2A3B4C5D6E"));
+        QCOMPARE(pass.passTypeIdentifier, QStringLiteral("pass.ro.tessera.test"));
+        QCOMPARE(pass.teamIdentifier, QStringLiteral("A1B2C3D4E5"));
+        QCOMPARE(pass.organizationName, QStringLiteral("Librăria Cărturești"));
+        QCOMPARE(pass.description, QStringLiteral("Card de fidelitate"));
+        QCOMPARE(pass.style, QStringLiteral("storeCard"));
+        QVERIFY(pass.barcode.has_value());
+        QCOMPARE(pass.barcode->message, QStringLiteral("2901234567890"));
+        QCOMPARE(pass.barcode->format, QStringLiteral("PKBarcodeFormatQR"));
+        QCOMPARE(pass.barcode->messageEncoding, QStringLiteral("iso-8859-1"));
+        QCOMPARE(pass.backFields.size(), 1);
+        QCOMPARE(pass.backFields.first().key, QStringLiteral("code"));
+        QCOMPARE(pass.backFields.first().label, QStringLiteral("Cod"));
+        QCOMPARE(pass.backFields.first().value, QStringLiteral("2901234567890"));
+        QCOMPARE(pass.passJson.value(QStringLiteral("backgroundColor")).toString(), QStringLiteral("rgb(255, 128, 0)"));
+        QCOMPARE(pass.signingTime.timeSpec(), Qt::UTC);
+        QVERIFY(qAbs(pass.signingTime.secsTo(QDateTime::currentDateTimeUtc())) < 600);
+    }
+
+    void acceptsWhatACardWithoutNamesGives_data()
+    {
+        QTest::addColumn<QJsonObject>("pass");
+        QJsonObject noNames = passJson();
+        noNames[QStringLiteral("organizationName")] = QString();
+        noNames[QStringLiteral("description")] = QString();
+        QTest::newRow("empty-organization-and-description") << noNames;
+        QJsonObject noBarcode = passJson();
+        noBarcode.remove(QStringLiteral("barcodes"));
+        QTest::newRow("no-barcode") << noBarcode;
+        QJsonObject legacy = passJson();
+        legacy[QStringLiteral("barcode")] = legacy.value(QStringLiteral("barcodes")).toArray().first();
+        legacy.remove(QStringLiteral("barcodes"));
+        QTest::newRow("single-legacy-barcode") << legacy;
+        QJsonObject numberField = passJson();
+        QJsonObject style = numberField.value(QStringLiteral("storeCard")).toObject();
+        style[QStringLiteral("backFields")] =
+            QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("puncte")}, {QStringLiteral("value"), 1250}}};
+        numberField[QStringLiteral("storeCard")] = style;
+        QTest::newRow("number-valued-back-field") << numberField;
+    }
+
+    void acceptsWhatACardWithoutNamesGives()
+    {
+        QFETCH(QJsonObject, pass);
+        const auto result = load(goodPass(m_signer, pass));
+        if (const auto *refused = std::get_if<PassRefusal>(&result))
+            QFAIL(qPrintable(refused->message()));
+        const auto &loaded = std::get<LoadedPass>(result);
+        QCOMPARE(loaded.organizationName, pass.value(QStringLiteral("organizationName")).toString());
+        QCOMPARE(loaded.barcode.has_value(),
+                 pass.contains(QStringLiteral("barcodes")) || pass.contains(QStringLiteral("barcode")));
+        if (!loaded.backFields.isEmpty() && loaded.backFields.first().key == QStringLiteral("puncte"))
+            QCOMPARE(loaded.backFields.first().value, QStringLiteral("1250"));
+    }
+
+    void refusesBadArchives_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<Reason>("reason");
+        const QList<ArchiveEntry> files = signedFiles(contentFiles(), m_signer);
+        const QByteArray good = zipArchive(files);
+
+        QTest::newRow("not-a-zip") << QByteArray("Acesta nu este un pass.") << Reason::notAnArchive;
+        QTest::newRow("empty") << QByteArray() << Reason::notAnArchive;
+        QTest::newRow("truncated") << good.left(good.size() / 2) << Reason::notAnArchive;
+        QTest::newRow("cut-before-end-record") << good.chopped(10) << Reason::notAnArchive;
+        QTest::newRow("over-10-MiB") << repeated('\0', 10 * 1024 * 1024 + 1) << Reason::archiveTooLarge;
+
+        QList<ArchiveEntry> many = files;
+        for (int i = 0; many.size() <= 64; ++i)
+            many.append({QStringLiteral("extra%1.txt").arg(i), QByteArray("x")});
+        QTest::newRow("65-entries") << zipArchive(many) << Reason::tooManyEntries;
+
+        const auto withEntry = [&](const QString &name) {
+            return zipArchive(files + QList<ArchiveEntry>{{name, QByteArray("x")}});
+        };
+        QTest::newRow("directory-entry") << withEntry(QStringLiteral("images/")) << Reason::unsafeName;
+        QTest::newRow("file-in-folder") << withEntry(QStringLiteral("images/icon.png")) << Reason::unsafeName;
+        QTest::newRow("parent-path") << withEntry(QStringLiteral("../icon.png")) << Reason::unsafeName;
+        QTest::newRow("dot-dot-name") << withEntry(QStringLiteral("..")) << Reason::unsafeName;
+        QTest::newRow("dot-dot-inside") << withEntry(QStringLiteral("icon..png")) << Reason::unsafeName;
+        QTest::newRow("backslash") << withEntry(QStringLiteral("images\\icon.png")) << Reason::unsafeName;
+        QTest::newRow("absolute") << withEntry(QStringLiteral("/etc/passwd")) << Reason::unsafeName;
+        QTest::newRow("drive-letter") << withEntry(QStringLiteral("C:icon.png")) << Reason::unsafeName;
+        QTest::newRow("control-character") << withEntry(QStringLiteral("icon\n.png")) << Reason::unsafeName;
+        QTest::newRow("duplicate-name")
+            << withRenamedEntry(zipArchive(files + QList<ArchiveEntry>{{QStringLiteral("icoN.png"), QByteArray("x")}}),
+                                QStringLiteral("icoN.png"), QStringLiteral("icon.png"))
+            << Reason::duplicateName;
+
+        // Zip bombs: a few KiB that inflate to 20 MiB while declaring 1000 bytes, and an entry that
+        // declares close to 4 GiB.
+        const QByteArray bomb = zipArchive(files + QList<ArchiveEntry>{{QStringLiteral("bomb.png"), repeated('\0', 20 << 20)}});
+        QVERIFY(bomb.size() < 100 * 1024);
+        QTest::newRow("bomb-declaring-small-size") << withDeclaredSize(bomb, QStringLiteral("bomb.png"), 1000) << Reason::sizeMismatch;
+        QTest::newRow("bomb-declaring-huge-size")
+            << withDeclaredSize(good, QStringLiteral("strip.png"), 0xFFFFFF00u) << Reason::entryTooLarge;
+        QTest::newRow("declaring-more-than-it-holds")
+            << withDeclaredSize(good, QStringLiteral("pass.json"), 4000) << Reason::sizeMismatch;
+        QTest::newRow("honest-9-MiB-entry")
+            << zipArchive(files + QList<ArchiveEntry>{{QStringLiteral("big.png"), repeated('a', 9 << 20)}})
+            << Reason::entryTooLarge;
+        QList<ArchiveEntry> heavy = files;
+        for (int i = 0; i < 5; ++i)
+            heavy.append({QStringLiteral("heavy%1.png").arg(i), repeated('b', 7 << 20)});
+        QTest::newRow("35-MiB-in-all") << zipArchive(heavy) << Reason::contentTooLarge;
+
+        QByteArray damaged = good;
+        const qsizetype data = entryDataOffset(good, QStringLiteral("strip.png"));
+        QVERIFY(data > 0);
+        damaged[data + 8] = char(damaged[data + 8] ^ 0x5A);
+        QTest::newRow("damaged-entry-data") << damaged << Reason::corruptEntry;
+    }
+
+    void refusesBadArchives()
+    {
+        QFETCH(QByteArray, archive);
+        QFETCH(Reason, reason);
+        const auto result = load(archive);
+        const auto *refused = std::get_if<PassRefusal>(&result);
+        QVERIFY2(refused, "the archive was accepted");
+        QVERIFY2(refused->reason == reason, qPrintable(refused->message()));
+    }
+
+    void refusesBadContents_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<Reason>("reason");
+        QTest::addColumn<QString>("detail");
+        const QList<ArchiveEntry> content = contentFiles();
+        const QList<ArchiveEntry> files = signedFiles(content, m_signer);
+
+        QTest::newRow("no-signature") << zipArchive(without(files, QStringLiteral("signature")))
+                                      << Reason::missingFile << QStringLiteral("signature");
+        QTest::newRow("no-manifest") << zipArchive(without(files, QStringLiteral("manifest.json")))
+                                     << Reason::missingFile << QStringLiteral("manifest.json");
+        QTest::newRow("no-pass-json") << zipArchive(signedFiles(without(content, QStringLiteral("pass.json")), m_signer))
+                                      << Reason::missingFile << QStringLiteral("pass.json");
+
+        QTest::newRow("file-missing-from-manifest")
+            << withManifest(m_signer, [](QJsonObject &m) { m.remove(QStringLiteral("strip.png")); })
+            << Reason::unlistedFile << QStringLiteral("strip.png");
+        QTest::newRow("digest-mismatch")
+            << zipArchive(replaced(files, QStringLiteral("icon@2x.png"), QByteArray("alt conținut")))
+            << Reason::digestMismatch << QStringLiteral("icon@2x.png");
+        QTest::newRow("extra-manifest-entry")
+            << withManifest(m_signer, [](QJsonObject &m) { m[QStringLiteral("logo.png")] = QString(40, u'0'); })
+            << Reason::listedFileMissing << QStringLiteral("logo.png");
+        QTest::newRow("manifest-lists-signature")
+            << withManifest(m_signer, [](QJsonObject &m) { m[QStringLiteral("signature")] = QString(40, u'0'); })
+            << Reason::malformedManifest << QStringLiteral("signature");
+        QTest::newRow("upper-case-digest")
+            << withManifest(m_signer, [](QJsonObject &m) {
+                   m[QStringLiteral("icon.png")] = m.value(QStringLiteral("icon.png")).toString().toUpper();
+               })
+            << Reason::malformedManifest << QStringLiteral("icon.png");
+        QTest::newRow("manifest-not-json")
+            << zipArchive(replaced(files, QStringLiteral("manifest.json"), QByteArray("[\"pass.json\"")))
+            << Reason::malformedManifest << QString();
+
+        QTest::newRow("signature-not-cms")
+            << zipArchive(replaced(files, QStringLiteral("signature"), QByteArray("semnătură")))
+            << Reason::malformedSignature << QString();
+        QTest::newRow("empty-signature") << zipArchive(replaced(files, QStringLiteral("signature"), QByteArray()))
+                                         << Reason::malformedSignature << QString();
+        QTest::newRow("signature-over-other-bytes")
+            << zipArchive(replaced(files, QStringLiteral("signature"), m_signer.sign(manifestOf(content) + ' ')))
+            << Reason::signatureMismatch << QString();
+        QTest::newRow("signature-with-embedded-content")
+            << zipArchive(replaced(files, QStringLiteral("signature"), m_signer.sign(manifestOf(content), true, false)))
+            << Reason::malformedSignature << QString();
+        QTest::newRow("signature-without-signing-time")
+            << zipArchive(replaced(files, QStringLiteral("signature"), m_signer.sign(manifestOf(content), false)))
+            << Reason::missingSigningTime << QString();
+        QTest::newRow("untrusted-chain") << goodPass(m_stranger) << Reason::untrustedSigner << QString();
+    }
+
+    void refusesBadContents()
+    {
+        QFETCH(QByteArray, archive);
+        QFETCH(Reason, reason);
+        QFETCH(QString, detail);
+        const auto result = load(archive);
+        const auto *refused = std::get_if<PassRefusal>(&result);
+        QVERIFY2(refused, "the archive was accepted");
+        QVERIFY2(refused->reason == reason, qPrintable(refused->message()));
+        QVERIFY2(refused->detail.contains(detail), qPrintable(refused->detail));
+    }
+
+    void refusesMalformedPassJson_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("value"); // undefined: the key is removed
+        const QJsonValue removed(QJsonValue::Undefined);
+        QTest::newRow("format-version-as-text") << QStringLiteral("formatVersion") << QJsonValue(QStringLiteral("1"));
+        QTest::newRow("format-version-2") << QStringLiteral("formatVersion") << QJsonValue(2);
+        QTest::newRow("no-format-version") << QStringLiteral("formatVersion") << removed;
+        QTest::newRow("no-serial-number") << QStringLiteral("serialNumber") << removed;
+        QTest::newRow("empty-serial-number") << QStringLiteral("serialNumber") << QJsonValue(QString());
+        QTest::newRow("number-serial") << QStringLiteral("serialNumber") << QJsonValue(42);
+        QTest::newRow("empty-pass-type") << QStringLiteral("passTypeIdentifier") << QJsonValue(QString());
+        QTest::newRow("no-team") << QStringLiteral("teamIdentifier") << removed;
+        QTest::newRow("no-organization") << QStringLiteral("organizationName") << removed;
+        QTest::newRow("null-description") << QStringLiteral("description") << QJsonValue(QJsonValue::Null);
+        QTest::newRow("no-style") << QStringLiteral("storeCard") << removed;
+        QTest::newRow("two-styles") << QStringLiteral("coupon") << QJsonValue(QJsonObject());
+        QTest::newRow("style-not-object") << QStringLiteral("storeCard") << QJsonValue(QJsonArray());
+        QTest::newRow("barcodes-not-list") << QStringLiteral("barcodes") << QJsonValue(QJsonObject());
+        QTest::newRow("barcode-without-format")
+            << QStringLiteral("barcodes")
+            << QJsonValue(QJsonArray{QJsonObject{{QStringLiteral("message"), QStringLiteral("1")},
+                                                 {QStringLiteral("messageEncoding"), QStringLiteral("iso-8859-1")}}});
+    }
+
+    void refusesMalformedPassJson()
+    {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, value);
+        QJsonObject pass = passJson();
+        if (value.isUndefined())
+            pass.remove(key);
+        else
+            pass[key] = value;
+        const auto result = load(goodPass(m_signer, pass));
+        const auto *refused = std::get_if<PassRefusal>(&result);
+        QVERIFY2(refused, "the pass was accepted");
+        QVERIFY2(refused->reason == Reason::malformedPassJson, qPrintable(refused->message()));
+    }
+
+    void refusesPassJsonThatIsNoObject()
+    {
+        const QList<ArchiveEntry> content{{QStringLiteral("pass.json"), QByteArray("[1]")}};
+        const auto result = load(zipArchive(signedFiles(content, m_signer)));
+        const auto *refused = std::get_if<PassRefusal>(&result);
+        QVERIFY(refused);
+        QCOMPARE(refused->reason, Reason::malformedPassJson);
+    }
+
+    void followsTheConfiguredTrust()
+    {
+        const QByteArray archive = goodPass(m_signer);
+        // The system's store does not know the test CA.
+        auto result = PassPackage::load(archive, PassTrust::system());
+        QVERIFY(std::holds_alternative<PassRefusal>(result));
+        QCOMPARE(std::get<PassRefusal>(result).reason, Reason::untrustedSigner);
+        QVERIFY2(std::get<PassRefusal>(result).detail.contains(QStringLiteral("local issuer")),
+                 qPrintable(std::get<PassRefusal>(result).detail));
+
+        result = PassPackage::load(archive, PassTrust::caFile(m_dir.filePath(QStringLiteral("missing.pem"))));
+        QVERIFY(std::holds_alternative<PassRefusal>(result));
+        QCOMPARE(std::get<PassRefusal>(result).reason, Reason::trustUnavailable);
+
+        qputenv("TESSERA_SIGNING_CA", m_trust.caFilePath().toLocal8Bit());
+        QVERIFY(std::holds_alternative<LoadedPass>(PassPackage::load(archive, PassTrust::fromSettings())));
+        qunsetenv("TESSERA_SIGNING_CA");
+        QVERIFY(PassTrust::fromSettings().usesSystemStore());
+    }
+
+    void describesEveryRefusalInRomanian()
+    {
+        const PassRefusal refusal{Reason::digestMismatch, QStringLiteral("\"icon.png\"")};
+        QCOMPARE(refusal.message(),
+                 QStringLiteral("amprenta SHA-1 a unui fișier nu se potrivește cu manifestul: \"icon.png\""));
+        QCOMPARE(passRefusalCode(Reason::untrustedSigner), QStringLiteral("untrustedSigner"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPassPackage)
+#include "tst_passpackage.moc"
