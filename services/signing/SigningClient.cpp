@@ -24,18 +24,44 @@ using namespace std::chrono_literals;
 
 constexpr auto transferTimeout = 60s;
 
-/// The process's one network access manager, made on first use and owned by the application
-/// object, so it lives on (and is destroyed with) the GUI thread.
+QPointer<QNetworkAccessManager> &managerInstance()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    return manager;
+}
+
+/// Deletes the manager while the application object still exists: the manager's HTTP thread
+/// closes its cached TLS connections on the way out and needs the application for that.
+void deleteManager()
+{
+    delete managerInstance().data();
+}
+
+/// The process's one network access manager, made on first use on the GUI thread and owned by the
+/// application object.
 QNetworkAccessManager &networkAccessManager()
 {
     Q_ASSERT(QCoreApplication::instance());
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
-    static QPointer<QNetworkAccessManager> manager;
+    QPointer<QNetworkAccessManager> &manager = managerInstance();
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
         manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        qAddPostRoutine(deleteManager);
     }
     return *manager;
+}
+
+/// Drops idle connections when this request trusts other CAs than the previous one, so that a
+/// connection verified under one trust setting never carries a request made under another.
+void matchConnectionsToTrust(QNetworkAccessManager &manager, const QList<QSslCertificate> &trust)
+{
+    static QList<QSslCertificate> previous;
+    static bool first = true;
+    if (!first && trust != previous)
+        manager.clearConnectionCache();
+    first = false;
+    previous = trust;
 }
 
 /// The checked process settings: checked on first use and kept once they pass. A static whose
@@ -89,8 +115,9 @@ struct DeleteLater
 
 QCoro::Task<QByteArray> send(QByteArray manifest, SigningTarget target)
 {
-    const std::unique_ptr<QNetworkReply, DeleteLater> reply(
-        networkAccessManager().post(makeRequest(target), manifest));
+    QNetworkAccessManager &manager = networkAccessManager();
+    matchConnectionsToTrust(manager, target.caCertificates);
+    const std::unique_ptr<QNetworkReply, DeleteLater> reply(manager.post(makeRequest(target), manifest));
     co_await reply.get();
 
     const QNetworkReply::NetworkError error = reply->error();

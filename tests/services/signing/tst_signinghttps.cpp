@@ -1,0 +1,113 @@
+#include "DevSignerProcess.h"
+#include "SigningClient.h"
+#include "SigningError.h"
+#include "TransportError.h"
+#include "WaitForTask.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template<typename Error>
+std::optional<Error> failureOf(QCoro::Task<QByteArray> task)
+{
+    try {
+        (void)waitForTask(std::move(task));
+    } catch (const Error &error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+/// The client against the reference service in development mode, over real TLS on loopback.
+class TestSigningHttps : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+    DevSignerProcess m_signer;
+
+    [[nodiscard]] SigningSettings settings() const
+    {
+        return SigningSettings { m_signer.endpoint().toString(), m_signer.secret(), m_signer.caFile() };
+    }
+
+    /// Verifies the DER `signature` over `content` with the openssl command and the dev CA.
+    [[nodiscard]] bool verifies(const QByteArray &signature, const QByteArray &content)
+    {
+        const QString signatureFile = m_folder.filePath(u"signature.der"_s);
+        const QString contentFile = m_folder.filePath(u"content.bin"_s);
+        for (const auto &[path, bytes] : { std::pair { signatureFile, signature }, std::pair { contentFile, content } }) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                return false;
+        }
+        QProcess openssl;
+        openssl.start(u"openssl"_s, { u"cms"_s, u"-verify"_s, u"-binary"_s, u"-inform"_s, u"DER"_s,
+                                      u"-in"_s, signatureFile, u"-content"_s, contentFile,
+                                      u"-CAfile"_s, m_signer.caFile(), u"-purpose"_s, u"any"_s,
+                                      u"-out"_s, u"/dev/null"_s });
+        return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit
+               && openssl.exitCode() == 0;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        QVERIFY2(m_signer.start(m_folder.filePath(u"signer"_s)), m_signer.standardError().constData());
+    }
+
+    void signatureVerifiesAgainstTheDevCa_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("by address") << u"127.0.0.1"_s;
+        QTest::newRow("by name") << u"localhost"_s;
+    }
+    void signatureVerifiesAgainstTheDevCa()
+    {
+        QFETCH(QString, host);
+        SigningSettings byHost = settings();
+        QUrl endpoint = m_signer.endpoint();
+        endpoint.setHost(host);
+        byHost.endpoint = endpoint.toString();
+
+        const QByteArray manifest = "{\"icon.png\":\"0000000000000000000000000000000000000000\"}\r\n";
+        const QByteArray signature = waitForTask(SigningClient::sign(manifest, byHost));
+        QVERIFY(signature.startsWith('\x30')); // a DER SEQUENCE
+        QVERIFY(verifies(signature, manifest));
+        QVERIFY(!verifies(signature, manifest + ' '));
+    }
+
+    void untrustedServiceFailsInTls()
+    {
+        SigningSettings withoutCa = settings();
+        withoutCa.caFile.clear();
+        const auto error = failureOf<TransportError>(SigningClient::sign("{}", withoutCa));
+        QVERIFY(error);
+        QCOMPARE(error->code(), QNetworkReply::SslHandshakeFailedError);
+    }
+
+    void wrongSecretIsTheServicesRefusal()
+    {
+        SigningSettings wrong = settings();
+        wrong.secret = QString(48, u'0');
+        const auto error = failureOf<SigningError>(SigningClient::sign("{}", wrong));
+        QVERIFY(error);
+        QCOMPARE(error->kind(), SigningError::Kind::serverError);
+        QVERIFY(!error->message().isEmpty());
+        QVERIFY(!error->message().contains(m_signer.secret()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSigningHttps)
+#include "tst_signinghttps.moc"
