@@ -1,0 +1,43 @@
+#include "BarcodeScanner.h"
+
+#include "DecoderClient.h"
+#include "PictureDecoding.h"
+#include "ScannerFormats.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+namespace BarcodeScanner {
+
+std::optional<Result> scanNow(const QImage &image)
+{
+    try {
+        const auto symbols = DecoderClient::detect(image);
+        if (!symbols || symbols->empty())
+            return std::nullopt;
+        // The first barcode only: a first one without text is no result, later ones are not tried.
+        const DecoderClient::Symbol &first = symbols->front();
+        if (first.text.isEmpty())
+            return std::nullopt;
+        return Result{first.text, mapFormat(first.symbology)};
+    } catch (...) {
+        return std::nullopt; // out of memory while converting or spawning: no result
+    }
+}
+
+QCoro::Task<std::optional<Result>> scan(QImage image)
+{
+    co_return co_await QtConcurrent::run(QThreadPool::globalInstance(),
+                                         [image = std::move(image)] { return scanNow(image); });
+}
+
+QCoro::Task<std::optional<Result>> scanBytes(QByteArray bytes)
+{
+    co_return co_await QtConcurrent::run(QThreadPool::globalInstance(), [bytes = std::move(bytes)] {
+        return scanNow(decodePicture(bytes));
+    });
+}
+
+} // namespace BarcodeScanner

@@ -1,0 +1,95 @@
+#include "DecoderClient.h"
+
+#include "DecoderProtocol.h"
+#include "HelperProcess.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace DecoderClient {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool isExecutable(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+std::string_view bytesOf(const QImage &image)
+{
+    return {reinterpret_cast<const char *>(image.constBits()), std::size_t(image.sizeInBytes())};
+}
+
+} // namespace
+
+QString executablePath()
+{
+    const QString fromEnvironment = qEnvironmentVariable("TESSERA_DECODER");
+    if (!fromEnvironment.isEmpty())
+        return isExecutable(fromEnvironment) ? fromEnvironment : QString();
+    if (QCoreApplication::instance()) {
+        const QString beside = QCoreApplication::applicationDirPath() + u"/tessera-decoder"_s;
+        if (isExecutable(beside))
+            return beside;
+    }
+#ifdef TESSERA_DECODER_BUILD_PATH
+    // Running from the build tree, where each program sits in its own folder.
+    const QString built = QStringLiteral(TESSERA_DECODER_BUILD_PATH);
+    if (isExecutable(built))
+        return built;
+#endif
+    return {};
+}
+
+std::optional<std::vector<Symbol>> detect(const QImage &image, const Limits &limits)
+{
+    const Clock::time_point deadline = Clock::now() + limits.timeout;
+    if (image.isNull())
+        return std::nullopt;
+    const QString program = executablePath();
+    if (program.isEmpty())
+        return std::nullopt;
+
+    // The helper only ever sees raw luminance: it never parses a file format.
+    const QImage gray = image.format() == QImage::Format_Grayscale8
+                            ? image
+                            : image.convertToFormat(QImage::Format_Grayscale8);
+    if (gray.isNull())
+        return std::nullopt;
+    DecoderProtocol::RequestHeader header;
+    header.width = std::uint32_t(gray.width());
+    header.height = std::uint32_t(gray.height());
+    header.stride = std::uint32_t(gray.bytesPerLine());
+    const auto headerBytes = DecoderProtocol::encodeRequestHeader(header);
+    const std::vector<std::string_view> request{
+        {reinterpret_cast<const char *>(headerBytes.data()), headerBytes.size()}, bytesOf(gray)};
+
+    std::uint32_t firstPass = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::vector<std::string> arguments{"--max-memory-mb", std::to_string(limits.maxMemoryMb)};
+        if (firstPass > 0)
+            arguments.insert(arguments.end(), {"--first-pass", std::to_string(firstPass)});
+        const HelperProcess::Outcome outcome = HelperProcess::run(program.toStdString(), arguments, request, deadline);
+        const auto reply = DecoderProtocol::parseReply(outcome.output);
+        if (outcome.exit == HelperProcess::Exit::finished) {
+            if (outcome.status != 0 || !reply || !reply->complete)
+                return std::nullopt;
+            std::vector<Symbol> symbols;
+            for (const auto &barcode : reply->barcodes)
+                symbols.push_back({QString::fromStdString(barcode.symbology), QString::fromStdString(barcode.text)});
+            return symbols;
+        }
+        // Only a crash inside a known pass is worth another try, without that pass.
+        if (outcome.exit != HelperProcess::Exit::crashed || !reply || !reply->lastPass || Clock::now() >= deadline)
+            return std::nullopt;
+        firstPass = *reply->lastPass + 1;
+    }
+    return std::nullopt;
+}
+
+} // namespace DecoderClient

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "DecoderProtocol.h"
+#include "LumImage.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+/// Runs the detection passes over `image` in order, starting at `firstPass`, and returns the barcodes
+/// of the first pass that finds any (in that pass's order), or an empty list. `onPass` is called with
+/// each pass's index just before it starts. The passes, cheapest and most rewarding first:
+///   1. ZXing on a smooth reduction to about 1333 px on the long side (pictures of 2666 px and more);
+///   2. ZXing on a reduction to about 2000 px (pictures of 4000 px and more);
+///   3. ZXing on the picture as it is, with its own scale pyramid (pictures under 4000 px);
+///   4. zbar on the picture as it is (pictures under 4000 px);
+///   5. zbar on a reduction by 3 (pictures of 600 px and more);
+///   6.-8. ZXing on the reduced (or original) picture turned by -8, +16 and (on the 2000 px
+///      reduction, or the original) -16 degrees, for tilted linear codes that no row crosses whole.
+/// Every ZXing pass tries harder, tries the 90-degree turns and stops at the first symbol.
+[[nodiscard]] std::vector<DecoderProtocol::Barcode> detectBarcodes(const LumImage &image, std::uint32_t firstPass,
+                                                                   const std::function<void(std::uint32_t)> &onPass);

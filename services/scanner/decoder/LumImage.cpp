@@ -1,0 +1,63 @@
+#include "LumImage.h"
+
+#include <cmath>
+
+LumImage downscaled(const LumImage &image, int factor)
+{
+    LumImage out;
+    out.width = image.width / factor;
+    out.height = image.height / factor;
+    out.stride = out.width;
+    out.pixels.resize(std::size_t(out.width) * out.height);
+    std::vector<std::uint32_t> sums(out.width);
+    const std::uint32_t area = std::uint32_t(factor * factor);
+    for (int y = 0; y < out.height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int j = 0; j < factor; ++j) {
+            const std::uint8_t *src = image.row(y * factor + j);
+            for (int x = 0; x < out.width; ++x) {
+                std::uint32_t sum = 0;
+                for (int i = 0; i < factor; ++i)
+                    sum += src[x * factor + i];
+                sums[x] += sum;
+            }
+        }
+        std::uint8_t *dst = out.pixels.data() + std::size_t(y) * out.stride;
+        for (int x = 0; x < out.width; ++x)
+            dst[x] = std::uint8_t((sums[x] + area / 2) / area);
+    }
+    return out;
+}
+
+LumImage rotated(const LumImage &image, double degrees)
+{
+    LumImage out;
+    out.width = image.width;
+    out.height = image.height;
+    out.stride = out.width;
+    out.pixels.assign(std::size_t(out.width) * out.height, 255);
+
+    // Walk the destination in 16.16 fixed point: each step right adds (cos, -sin) in the source.
+    const double angle = degrees * M_PI / 180.0;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double cx = out.width / 2.0, cy = out.height / 2.0;
+    constexpr double one = 65536.0;
+    const std::int64_t dx = std::llround(c * one), dy = std::llround(-s * one);
+    for (int y = 0; y < out.height; ++y) {
+        std::int64_t sx = std::llround((c * (0 - cx) + s * (y - cy) + cx) * one);
+        std::int64_t sy = std::llround((-s * (0 - cx) + c * (y - cy) + cy) * one);
+        std::uint8_t *dst = out.pixels.data() + std::size_t(y) * out.stride;
+        for (int x = 0; x < out.width; ++x, sx += dx, sy += dy) {
+            const std::int64_t ix = sx >> 16, iy = sy >> 16;
+            if (ix < 0 || iy < 0 || ix + 1 >= image.width || iy + 1 >= image.height)
+                continue;
+            const std::uint32_t fx = std::uint32_t(sx & 0xffff) >> 8, fy = std::uint32_t(sy & 0xffff) >> 8;
+            const std::uint8_t *p = image.row(int(iy)) + ix;
+            const std::uint8_t *q = p + image.stride;
+            const std::uint32_t top = p[0] * (256 - fx) + p[1] * fx;
+            const std::uint32_t bottom = q[0] * (256 - fx) + q[1] * fx;
+            dst[x] = std::uint8_t((top * (256 - fy) + bottom * fy + (1u << 15)) >> 16);
+        }
+    }
+    return out;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+/// An 8-bit luminance picture owned by the helper. `stride` is the distance between rows in bytes.
+struct LumImage {
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    std::vector<std::uint8_t> pixels;
+
+    [[nodiscard]] const std::uint8_t *row(int y) const { return pixels.data() + std::size_t(y) * stride; }
+};
+
+/// Returns `image` shrunk by an integer `factor`, each pixel the mean of a factor x factor block
+/// (a smooth reduction: it removes sensor noise and JPEG ringing that a plain subsampling keeps).
+[[nodiscard]] LumImage downscaled(const LumImage &image, int factor);
+
+/// Returns `image` turned by `degrees` about its centre (bilinear), same size, white outside.
+[[nodiscard]] LumImage rotated(const LumImage &image, double degrees);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "DecoderProtocol.h"
+#include "LumImage.h"
+
+#include <vector>
+
+/// Reads `image` with zbar, limited to the symbologies whose reads are protected by a check digit or
+/// error correction (EAN-8, EAN-13, UPC-A, UPC-E, Code 128, QR): zbar's Code 39, Interleaved 2 of 5
+/// and Codabar readers return partial or false reads on real pictures. Symbology names are given in
+/// ZXing's spelling. Returns the barcodes in zbar's order, or an empty list.
+[[nodiscard]] std::vector<DecoderProtocol::Barcode> readWithZbar(const LumImage &image);

@@ -1,0 +1,127 @@
+// tessera-decoder: reads the barcodes in one picture, in a process of its own so that a decoder
+// crash, a runaway loop or a memory blow-up on a hostile picture never reaches the application.
+//
+// Usage: tessera-decoder [--max-memory-mb N] [--first-pass K]
+// The request comes on standard input and the reply goes to standard output (see DecoderProtocol.h).
+// Exit status 0 with a complete reply, 2 for a bad request or bad arguments.
+//
+// For tests only: TESSERA_DECODER_TEST_FAULT=abort|hang|garbage|abort-first-pass makes the helper
+// abort, sleep, answer bytes that are not a reply, or abort once the first detection pass starts.
+
+#include "DecoderProtocol.h"
+#include "DetectionPlan.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+bool readExactly(int fd, void *buffer, std::size_t size)
+{
+    auto *out = static_cast<char *>(buffer);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, out, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        out += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+void writeAll(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            std::_Exit(3);
+        bytes.remove_prefix(std::size_t(n));
+    }
+}
+
+void limitResources(unsigned long long maxMemoryMb)
+{
+    // A runaway detection is stopped by the parent's time-out; the CPU limit only makes sure that an
+    // orphaned helper cannot spin for ever.
+    const rlimit cpu{30, 31};
+    setrlimit(RLIMIT_CPU, &cpu);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reserves terabytes of address space for its shadow memory.
+    (void)maxMemoryMb;
+#else
+    if (maxMemoryMb > 0) {
+        const rlim_t bytes = rlim_t(maxMemoryMb) << 20;
+        const rlimit memory{bytes, bytes};
+        setrlimit(RLIMIT_AS, &memory);
+    }
+#endif
+}
+
+std::string_view testFault()
+{
+    const char *fault = std::getenv("TESSERA_DECODER_TEST_FAULT");
+    return fault ? std::string_view(fault) : std::string_view();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    unsigned long long maxMemoryMb = 0;
+    unsigned long firstPass = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (i + 1 < argc && arg == "--max-memory-mb")
+            maxMemoryMb = std::strtoull(argv[++i], nullptr, 10);
+        else if (i + 1 < argc && arg == "--first-pass")
+            firstPass = std::strtoul(argv[++i], nullptr, 10);
+        else
+            return 2;
+    }
+    limitResources(maxMemoryMb);
+
+    const std::string_view fault = testFault();
+    if (fault == "abort")
+        std::abort();
+    if (fault == "hang")
+        ::sleep(3600);
+    if (fault == "garbage") {
+        writeAll("not a reply\n");
+        return 0;
+    }
+
+    char headerBytes[DecoderProtocol::requestHeaderSize];
+    if (!readExactly(STDIN_FILENO, headerBytes, sizeof headerBytes))
+        return 2;
+    const auto header = DecoderProtocol::decodeRequestHeader(std::string_view(headerBytes, sizeof headerBytes));
+    if (!header)
+        return 2;
+    LumImage image{int(header->width), int(header->height), int(header->stride), {}};
+    image.pixels.resize(header->pixelBytes());
+    if (!readExactly(STDIN_FILENO, image.pixels.data(), image.pixels.size()))
+        return 2;
+
+    const auto barcodes = detectBarcodes(image, std::uint32_t(firstPass), [&](std::uint32_t pass) {
+        std::string record;
+        DecoderProtocol::appendPass(record, pass);
+        writeAll(record);
+        if (pass == 0 && fault == "abort-first-pass")
+            std::abort();
+    });
+    std::string reply;
+    for (const auto &barcode : barcodes)
+        DecoderProtocol::appendBarcode(reply, barcode);
+    DecoderProtocol::appendEnd(reply);
+    writeAll(reply);
+    return 0;
+}
