@@ -1,0 +1,38 @@
+#include "PassBuild.h"
+
+#include "ContentFiles.h"
+#include "Manifest.h"
+#include "SigningClient.h"
+#include "Zip.h"
+
+namespace {
+
+/// Adds the manifest and its signature to the content files and archives the nine files.
+QByteArray archive(PassFiles files, const QByteArray &manifest, const QByteArray &signature)
+{
+    files.insert(QStringLiteral("manifest.json"), manifest);
+    files.insert(QStringLiteral("signature"), signature);
+    return PassBuilder::zip(files);
+}
+
+} // namespace
+
+namespace PassBuilder {
+
+QCoro::Task<QByteArray> build(CardStyle card)
+{
+    PassFiles files = makeContentFiles(card, loadPassSettings());
+    const QByteArray manifest = makeManifest(files);
+    const QByteArray signature = co_await SigningClient::sign(manifest);
+    co_return archive(std::move(files), manifest, signature);
+}
+
+QCoro::Task<QByteArray> buildWith(CardStyle card, PassSettings passSettings, SigningSettings signingSettings)
+{
+    PassFiles files = makeContentFiles(card, passSettings);
+    const QByteArray manifest = makeManifest(files);
+    const QByteArray signature = co_await SigningClient::sign(manifest, std::move(signingSettings));
+    co_return archive(std::move(files), manifest, signature);
+}
+
+} // namespace PassBuilder
