@@ -35,6 +35,29 @@ QBrush background(const CardStyle &card)
     return gradient;
 }
 
+/// Fits the logo into `box` on a transparent layer and fills the box's continuous-corner shape with
+/// that layer: unlike a clip path, the filled shape's edge is anti-aliased.
+void drawRoundedLogo(QPainter &painter, const QImage &logo, const QRectF &box, qreal radius)
+{
+    const QRectF device = painter.transform().mapRect(box);
+    QImage layer(device.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter layerPainter(&layer);
+    layerPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+    layerPainter.scale(layer.width() / box.width(), layer.height() / box.height());
+    PassArtwork::drawFitted(layerPainter, logo, QRectF(QPointF(), box.size()));
+    layerPainter.end();
+
+    QBrush brush(layer);
+    brush.setTransform(QTransform::fromTranslate(box.x(), box.y())
+                           .scale(box.width() / layer.width(), box.height() / layer.height()));
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    painter.drawPath(continuousRoundedRect(box, radius));
+    painter.restore();
+}
+
 } // namespace
 
 void StripArtwork::paint(QPainter &painter) const
@@ -47,10 +70,7 @@ void StripArtwork::paint(QPainter &painter) const
     const QImage logo = PassArtwork::decodeLogo(card.logoImageData);
     if (!logo.isNull()) {
         const QRectF box(x, centreY - logoSide / 2, logoSide, logoSide);
-        painter.save();
-        painter.setClipPath(continuousRoundedRect(box, logoCornerRadius));
-        PassArtwork::drawFitted(painter, logo, box);
-        painter.restore();
+        drawRoundedLogo(painter, logo, box, logoCornerRadius);
         x += logoSide + spacing;
     }
 
