@@ -14,10 +14,10 @@ QString rawValue(BarcodeFormat format)
     return {};
 }
 
-std::optional<BarcodeFormat> fromRawValue(QStringView text)
+std::optional<BarcodeFormat> fromRawValue(QAnyStringView text)
 {
     for (BarcodeFormat format : allCases) {
-        if (text == rawValue(format))
+        if (QAnyStringView::compare(text, rawValue(format)) == 0)
             return format;
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
 
 #include <array>
@@ -19,7 +20,7 @@ inline constexpr std::array<BarcodeFormat, 4> allCases{BarcodeFormat::qr, Barcod
 [[nodiscard]] QString rawValue(BarcodeFormat format);
 
 /// Returns the format whose raw value is exactly `text` (case-sensitive), or nullopt for any other text.
-[[nodiscard]] std::optional<BarcodeFormat> fromRawValue(QStringView text);
+[[nodiscard]] std::optional<BarcodeFormat> fromRawValue(QAnyStringView text);
 
 /// Returns the short command-line name of a format: "qr", "pdf417", "aztec" or "code128".
 [[nodiscard]] QString shortName(BarcodeFormat format);

@@ -107,6 +107,16 @@ std::optional<QByteArray> encodeList(const QList<CardStyle> &cards)
     return FastCardCodec::encode(cards, true);
 }
 
+bool writeList(const QList<CardStyle> &cards, const std::function<bool(QByteArrayView piece)> &sink)
+{
+    return FastCardCodec::encode(cards, true, sink);
+}
+
+bool canEncode(const QList<CardStyle> &cards)
+{
+    return std::all_of(cards.begin(), cards.end(), [](const CardStyle &card) { return std::isfinite(card.createdAt); });
+}
+
 std::optional<CardStyle> decode(QByteArrayView json)
 {
     QJsonParseError error{};

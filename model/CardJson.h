@@ -8,6 +8,7 @@
 #include <QJsonValue>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 /// The JSON form of cards: one object per card with the twelve field names as keys, written compactly
@@ -20,6 +21,14 @@ namespace CardJson {
 /// Returns the compact JSON array of `cards` ("[]" when empty), or nullopt when a card cannot be
 /// encoded.
 [[nodiscard]] std::optional<QByteArray> encodeList(const QList<CardStyle> &cards);
+
+/// Writes the compact JSON array of `cards` to `sink` in pieces, never holding the whole text; the
+/// sink returns false to stop. Returns false when a card cannot be encoded (nothing is written) or the
+/// sink stopped.
+bool writeList(const QList<CardStyle> &cards, const std::function<bool(QByteArrayView piece)> &sink);
+
+/// Returns true when every card can be encoded (its createdAt is a finite number).
+[[nodiscard]] bool canEncode(const QList<CardStyle> &cards);
 
 /// Returns the card held by a JSON object, or nullopt when any required key is missing, null, of the
 /// wrong type or invalid. Keys other than the twelve are ignored.

@@ -125,8 +125,7 @@ int CardStore::keepUnreadableFile()
 
 bool CardStore::save()
 {
-    const auto json = CardJson::encodeList(m_cards);
-    if (!json) {
+    if (!CardJson::canEncode(m_cards)) {
         setSaveError(QStringLiteral("Cardurile nu au putut fi salvate: un card are o dată de creare invalidă."));
         return false;
     }
@@ -142,7 +141,16 @@ bool CardStore::save()
         }
         m_keepUnreadableFile = false;
     }
-    if (const int error = DurableFile::replace(m_filePath, *json); error != 0) {
+    // The JSON goes to the file piece by piece as it is made: a 40 MB list never exists twice in memory.
+    const auto writeCards = [this](const DurableFile::Append &append) {
+        int error = 0;
+        CardJson::writeList(m_cards, [&](QByteArrayView piece) {
+            error = append(piece);
+            return error == 0;
+        });
+        return error;
+    };
+    if (const int error = DurableFile::replace(m_filePath, writeCards); error != 0) {
         setSaveError(QStringLiteral("Cardurile nu au putut fi salvate: %1.").arg(DurableFile::describeError(error)));
         return false;
     }

@@ -25,7 +25,10 @@ double secondsSinceReferenceDate()
     return double(unixMilliseconds) / 1000.0 - referenceDateUnixSeconds;
 }
 
-std::optional<QUuid> parseCanonicalUuid(QStringView text)
+namespace {
+
+template <typename Text>
+std::optional<QUuid> parseUuid(Text text)
 {
     if (text.size() != 36)
         return std::nullopt;
@@ -42,6 +45,18 @@ std::optional<QUuid> parseCanonicalUuid(QStringView text)
     if (uuid.isNull() && text.count(u'0') != 32)
         return std::nullopt;
     return uuid;
+}
+
+} // namespace
+
+std::optional<QUuid> parseCanonicalUuid(QStringView text)
+{
+    return parseUuid(text);
+}
+
+std::optional<QUuid> parseCanonicalUuid(QLatin1StringView text)
+{
+    return parseUuid(text);
 }
 
 size_t qHash(const CardStyle &card, size_t seed) noexcept

@@ -16,6 +16,9 @@ struct CardStyle
     /// logo, created now.
     CardStyle();
 
+    /// A card with a null id, empty texts and time 0, for readers that fill in every field.
+    explicit CardStyle(Qt::Initialization) { }
+
     QUuid id;
     QString title;
     QString organizationName;
@@ -44,6 +47,7 @@ inline constexpr double referenceDateUnixSeconds = 978307200.0;
 
 /// Returns the id for `text` when it is a 36-character 8-4-4-4-12 UUID in either case, else nullopt.
 [[nodiscard]] std::optional<QUuid> parseCanonicalUuid(QStringView text);
+[[nodiscard]] std::optional<QUuid> parseCanonicalUuid(QLatin1StringView text);
 
 /// Hashes all twelve fields in order; the format contributes its raw value, the logo a presence flag
 /// followed by its bytes.

@@ -47,6 +47,11 @@ int syncDirectory(const QString &directory)
 
 int replace(const QString &path, QByteArrayView bytes, unsigned permissions)
 {
+    return replace(path, [bytes](const Append &append) { return append(bytes); }, permissions);
+}
+
+int replace(const QString &path, const std::function<int(const Append &)> &produce, unsigned permissions)
+{
     const QFileInfo info(path);
     const QString directory = info.absolutePath();
     const QString temporary = directory + u'/' + temporaryPrefix(info.fileName())
@@ -57,7 +62,7 @@ int replace(const QString &path, QByteArrayView bytes, unsigned permissions)
     const int fd = ::open(nativeTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
     if (fd < 0)
         return errno;
-    int error = writeAll(fd, bytes.data(), bytes.size());
+    int error = produce([fd](QByteArrayView piece) { return writeAll(fd, piece.data(), piece.size()); });
     if (error == 0 && ::fdatasync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)

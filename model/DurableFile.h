@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+
 /// Whole-file writes that survive a crash or a power cut at any moment.
 namespace DurableFile {
 
@@ -12,6 +14,14 @@ namespace DurableFile {
 /// `permissions` (octal mode bits, default owner read and write only).
 /// Returns 0 on success, else the errno of the failing step; the temporary file is then removed.
 [[nodiscard]] int replace(const QString &path, QByteArrayView bytes, unsigned permissions = 0600);
+
+/// Appends one piece to the file being written; returns 0 or errno.
+using Append = std::function<int(QByteArrayView piece)>;
+
+/// Like replace(path, bytes), with the content produced piece by piece so it never has to be held
+/// whole: `produce` is called once with an Append and returns 0, or the errno that ends the write.
+[[nodiscard]] int replace(const QString &path, const std::function<int(const Append &)> &produce,
+                          unsigned permissions = 0600);
 
 /// Syncs the folder `directory` so that renames and new names in it are durable. Returns 0 or errno.
 [[nodiscard]] int syncDirectory(const QString &directory);

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -14,13 +15,20 @@
 // makes a save or load of a list with large logos several times faster than QJsonDocument.
 namespace FastCardCodec {
 
-// Writes one card object (asArray false, exactly one card) or a JSON array of all of them.
-// Returns nullopt when a card's createdAt is not a finite number.
+// Receives the JSON text piece by piece; returns false to stop the encoding.
+using ChunkSink = std::function<bool(QByteArrayView chunk)>;
+
+// Writes one card object (asArray false, exactly one card) or a JSON array of all of them to `sink`
+// in pieces of a few hundred kilobytes, so that no copy of the whole text is ever held. Returns false
+// when a card's createdAt is not a finite number (nothing is written then) or the sink stopped.
+bool encode(std::span<const CardStyle> cards, bool asArray, const ChunkSink &sink);
+
+// The same, collected into one byte array; nullopt when a createdAt is not finite.
 std::optional<QByteArray> encode(std::span<const CardStyle> cards, bool asArray);
 
 // Reads a cards.json array. Returns nullopt whenever the bytes hold anything it does not read with
-// certainty (escapes other than the simple ones, unknown or duplicate keys, invalid values): the
-// caller then asks the general reader, which decides.
+// certainty (escapes of surrogates, unknown or duplicate keys, invalid values): the caller then asks
+// the general reader, which decides.
 std::optional<QList<CardStyle>> decodeList(QByteArrayView json);
 
 } // namespace FastCardCodec

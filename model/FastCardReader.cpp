@@ -98,7 +98,7 @@ public:
         if (consume(']'))
             return finish(std::move(cards));
         while (true) {
-            CardStyle card;
+            CardStyle card(Qt::Uninitialized);
             if (!readCard(card))
                 return std::nullopt;
             cards.append(std::move(card));
@@ -174,7 +174,7 @@ private:
                                      reinterpret_cast<const unsigned char *>(stop)))
             return false;
         if (!escaped) {
-            out = QByteArray(start, stop - start);
+            out = QByteArray::fromRawData(start, stop - start);
             return true;
         }
         out.clear();
@@ -227,6 +227,25 @@ private:
         if (!readUtf8String(utf8))
             return false;
         out = QString::fromUtf8(utf8);
+        return true;
+    }
+
+    // Reads a string that must be plain ASCII without escapes (ids and format names), in place.
+    bool readAsciiString(QLatin1StringView &out)
+    {
+        if (!consume('"'))
+            return false;
+        const char *start = m_p;
+        while (m_p != m_end && *m_p != '"') {
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c < 0x20 || c >= 0x80 || c == '\\')
+                return false;
+            ++m_p;
+        }
+        if (m_p == m_end)
+            return false;
+        out = QLatin1StringView(start, m_p - start);
+        ++m_p;
         return true;
     }
 
@@ -340,8 +359,8 @@ private:
     {
         switch (field) {
         case fieldId: {
-            QString text;
-            if (!readString(text))
+            QLatin1StringView text;
+            if (!readAsciiString(text))
                 return false;
             const auto id = parseCanonicalUuid(text);
             if (!id)
@@ -353,8 +372,8 @@ private:
         case fieldOrganizationName: return readString(card.organizationName);
         case fieldBarcodeValue: return readString(card.barcodeValue);
         case fieldBarcodeFormat: {
-            QString text;
-            if (!readString(text))
+            QLatin1StringView text;
+            if (!readAsciiString(text))
                 return false;
             const auto format = BarcodeFormats::fromRawValue(text);
             if (!format)

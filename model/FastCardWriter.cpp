@@ -74,7 +74,8 @@ struct Utf8Texts
 // Keys, fixed texts, the id, the format name and the number of one card together stay below this.
 constexpr qsizetype fixedPartBound = 512;
 
-char *writeCard(char *out, const CardStyle &card, const Utf8Texts &texts)
+// Writes the card's object up to and including the label colour.
+char *writeCardStart(char *out, const CardStyle &card, const Utf8Texts &texts)
 {
     out = writeRaw(out, "{\"id\":\"");
     const QByteArray id = card.id.toByteArray(QUuid::WithoutBraces).toUpper();
@@ -96,12 +97,12 @@ char *writeCard(char *out, const CardStyle &card, const Utf8Texts &texts)
     out = writeRaw(out, ",\"foregroundColorHex\":");
     out = writeJsonString(out, texts.foreground);
     out = writeRaw(out, ",\"labelColorHex\":");
-    out = writeJsonString(out, texts.label);
-    if (card.logoImageData) {
-        out = writeRaw(out, ",\"logoImageData\":\"");
-        out = Base64::writeJsonEscaped(*card.logoImageData, out);
-        *out++ = '"';
-    }
+    return writeJsonString(out, texts.label);
+}
+
+// Writes the rest of the object after the logo: the creation time and the closing brace.
+char *writeCardEnd(char *out, const CardStyle &card)
+{
     out = writeRaw(out, ",\"createdAt\":");
     // Shortest text that reads back as exactly the same double.
     const auto [end, error] = std::to_chars(out, out + 64, card.createdAt);
@@ -111,39 +112,100 @@ char *writeCard(char *out, const CardStyle &card, const Utf8Texts &texts)
     return out;
 }
 
+// Collects the text in a staging buffer and hands it to the sink whenever the buffer fills up.
+class StagingWriter
+{
+public:
+    explicit StagingWriter(const ChunkSink &sink)
+        : m_sink(sink)
+        , m_buffer(stagingSize, Qt::Uninitialized)
+        , m_used(0)
+    {
+    }
+
+    // Returns room for at least `size` bytes; the caller writes there and calls commit().
+    char *reserve(qsizetype size)
+    {
+        if (m_buffer.size() - m_used < size) {
+            flush();
+            if (m_buffer.size() < size)
+                m_buffer.resize(size);
+        }
+        return m_buffer.data() + m_used;
+    }
+
+    void commit(const char *end) { m_used = end - m_buffer.constData(); }
+
+    bool flush()
+    {
+        if (m_used > 0 && m_ok)
+            m_ok = m_sink(QByteArrayView(m_buffer.constData(), m_used));
+        m_used = 0;
+        return m_ok;
+    }
+
+    [[nodiscard]] bool ok() const { return m_ok; }
+
+private:
+    static constexpr qsizetype stagingSize = 512 * 1024;
+    const ChunkSink &m_sink;
+    QByteArray m_buffer;
+    qsizetype m_used;
+    bool m_ok = true;
+};
+
+void writeLogo(StagingWriter &writer, QByteArrayView logo)
+{
+    // Whole groups of three bytes per piece, so every piece but the last needs no padding.
+    constexpr qsizetype pieceBytes = 3 * 32 * 1024;
+    for (qsizetype offset = 0; offset < logo.size(); offset += pieceBytes) {
+        const QByteArrayView piece = logo.sliced(offset, std::min(pieceBytes, logo.size() - offset));
+        char *out = writer.reserve(2 * Base64::encodedLength(piece.size()));
+        writer.commit(Base64::writeJsonEscaped(piece, out));
+    }
+}
+
 } // namespace
+
+bool encode(std::span<const CardStyle> cards, bool asArray, const ChunkSink &sink)
+{
+    for (const CardStyle &card : cards) {
+        if (!std::isfinite(card.createdAt))
+            return false;
+    }
+    StagingWriter writer(sink);
+    if (asArray)
+        writer.commit(writeRaw(writer.reserve(1), "["));
+    for (size_t i = 0; i < cards.size() && writer.ok(); ++i) {
+        const CardStyle &card = cards[i];
+        const Utf8Texts texts(card);
+        char *out = writer.reserve(fixedPartBound + maxEscapeGrowth * texts.size());
+        if (i > 0)
+            *out++ = ',';
+        out = writeCardStart(out, card, texts);
+        if (card.logoImageData) {
+            out = writeRaw(out, ",\"logoImageData\":\"");
+            writer.commit(out);
+            writeLogo(writer, *card.logoImageData);
+            out = writer.reserve(fixedPartBound);
+            *out++ = '"';
+        }
+        writer.commit(writeCardEnd(out, card));
+    }
+    if (asArray)
+        writer.commit(writeRaw(writer.reserve(1), "]"));
+    return writer.flush();
+}
 
 std::optional<QByteArray> encode(std::span<const CardStyle> cards, bool asArray)
 {
-    qsizetype bound = 2;
-    for (const CardStyle &card : cards) {
-        if (!std::isfinite(card.createdAt))
-            return std::nullopt;
-        bound += fixedPartBound + 1;
-        if (card.logoImageData)
-            bound += 2 * Base64::encodedLength(card.logoImageData->size());
-    }
-
-    // Texts are converted once; their escaped size is bounded before anything is written.
-    std::vector<Utf8Texts> texts;
-    texts.reserve(cards.size());
-    for (const CardStyle &card : cards) {
-        texts.emplace_back(card);
-        bound += maxEscapeGrowth * texts.back().size();
-    }
-
-    QByteArray json(bound, Qt::Uninitialized);
-    char *out = json.data();
-    if (asArray)
-        *out++ = '[';
-    for (size_t i = 0; i < cards.size(); ++i) {
-        if (i > 0)
-            *out++ = ',';
-        out = writeCard(out, cards[i], texts[i]);
-    }
-    if (asArray)
-        *out++ = ']';
-    json.truncate(out - json.data());
+    QByteArray json;
+    const bool ok = encode(cards, asArray, [&json](QByteArrayView chunk) {
+        json.append(chunk);
+        return true;
+    });
+    if (!ok)
+        return std::nullopt;
     return json;
 }
 
