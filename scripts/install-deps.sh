@@ -20,6 +20,8 @@ packages=(
   fonts-inter fonts-noto-core fonts-noto-color-emoji
   # tests, benchmarks, fuzzing
   libbenchmark-dev clang libclang-rt-14-dev zbar-tools hyperfine unzip zipcmp python3 wrk xvfb xauth
+  # tests that play the window system (focus loss, application state): QWindowSystemInterface
+  qt6-base-private-dev
 )
 
 missing=()

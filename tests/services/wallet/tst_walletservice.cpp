@@ -1,0 +1,242 @@
+#include "AwaitTask.h"
+#include "PassFixtures.h"
+#include "PresentationWindow.h"
+#include "WalletError.h"
+#include "WalletFolder.h"
+#include "WalletService.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <chrono>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+/// A failure of the build that is none of the wallet's own.
+struct BuildFailure : std::exception
+{
+    int code = 0;
+};
+
+/// Records the passes it is asked to show, and answers as told.
+class RecordingPresenter : public AddPassPresenter
+{
+public:
+    bool answer = true;
+    QStringList shownSerials;
+
+    bool present(const LoadedPass &pass) override
+    {
+        shownSerials.append(pass.serialNumber);
+        return answer;
+    }
+};
+
+/// Shows its sheet in a window, recording which one.
+class RecordingWindowPresenter : public WindowAddPassPresenter
+{
+public:
+    QWindow *shownOver = nullptr;
+
+protected:
+    bool showSheet(QWindow &window, const LoadedPass &) override
+    {
+        shownOver = &window;
+        return true;
+    }
+};
+
+} // namespace
+
+class TestWalletService : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestSigner m_signer{QStringLiteral("Tessera Test CA")};
+    QTemporaryDir m_dir;
+    PassTrust m_trust;
+    QByteArray m_goodPass;
+    int m_builds = 0;
+
+    /// A build that counts its calls, waits a moment as the signing request does, then gives `bytes`.
+    [[nodiscard]] WalletService::PassBuild buildGiving(QByteArray bytes)
+    {
+        return [this, bytes](const CardStyle &) -> QCoro::Task<QByteArray> {
+            ++m_builds;
+            co_await QCoro::sleepFor(5ms);
+            co_return bytes;
+        };
+    }
+
+    [[nodiscard]] WalletService::Options options(WalletService::PassBuild build, AddPassPresenter *presenter,
+                                                 const QString &dataDirectory = {})
+    {
+        WalletService::Options result;
+        result.build = std::move(build);
+        result.presenter = presenter;
+        result.dataDirectory = dataDirectory.isEmpty() ? m_dir.filePath(QStringLiteral("data")) : dataDirectory;
+        result.trust = m_trust;
+        return result;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QFile ca(m_dir.filePath(QStringLiteral("ca.pem")));
+        QVERIFY(ca.open(QIODevice::WriteOnly));
+        ca.write(m_signer.caPem());
+        ca.close();
+        m_trust = PassTrust::caFile(ca.fileName());
+        m_goodPass = PassFixtures::goodPass(m_signer);
+    }
+
+    void init() { m_builds = 0; }
+
+    void describesItsErrorsInRomanian()
+    {
+        const WalletError invalid(WalletError::Case::invalidPass, QStringLiteral("detaliu"));
+        const WalletError unavailable(WalletError::Case::notAvailable);
+        QCOMPARE(invalid.errorDescription(), QStringLiteral("Cardul nu a putut fi generat corect."));
+        QCOMPARE(unavailable.errorDescription(), QStringLiteral("Wallet nu e disponibil pe acest dispozitiv."));
+        QCOMPARE(QString::fromUtf8(invalid.what()), invalid.errorDescription());
+        QVERIFY(invalid == WalletError(WalletError::Case::invalidPass));
+        QVERIFY(!(invalid == unavailable));
+    }
+
+    void presentsTheLoadedPassAndReturns()
+    {
+        RecordingPresenter presenter;
+        const auto failure = finish(WalletService::addToWallet(CardStyle(), options(buildGiving(m_goodPass), &presenter)));
+        QVERIFY(!failure);
+        QCOMPARE(m_builds, 1);
+        QCOMPARE(presenter.shownSerials, QStringList{QStringLiteral("5E1A7C2B-0D4F-4C3A-9B8E-1F2A3B4C5D6E")});
+        // The sheet decides; nothing is stored by the service itself.
+        QVERIFY(WalletFolder(m_dir.filePath(QStringLiteral("data"))).list(m_trust).isEmpty());
+    }
+
+    void usesTheRegisteredPresenter()
+    {
+        RecordingPresenter presenter;
+        WalletService::setPresenter(&presenter);
+        const auto failure = finish(WalletService::addToWallet(CardStyle(), options(buildGiving(m_goodPass), nullptr)));
+        WalletService::setPresenter(nullptr);
+        QVERIFY(!failure);
+        QCOMPARE(presenter.shownSerials.size(), 1);
+
+        const auto unregistered = finish(WalletService::addToWallet(CardStyle(), options(buildGiving(m_goodPass), nullptr)));
+        QCOMPARE(errorOf<WalletError>(unregistered), WalletError(WalletError::Case::invalidPass));
+    }
+
+    void notAvailableBeforeAnythingIsBuilt()
+    {
+        // The data folder is a plain file: the wallet folder cannot be made inside it.
+        const QString blocked = m_dir.filePath(QStringLiteral("blocked"));
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        RecordingPresenter presenter;
+        const auto failure = finish(WalletService::addToWallet(CardStyle(), options(buildGiving(m_goodPass), &presenter, blocked)));
+        const auto error = errorOf<WalletError>(failure);
+        QVERIFY(error.has_value());
+        QCOMPARE(error->errorCase(), WalletError::Case::notAvailable);
+        QCOMPARE(m_builds, 0);
+        QVERIFY(presenter.shownSerials.isEmpty());
+    }
+
+    void passesTheBuildsErrorsOnUnchanged()
+    {
+        RecordingPresenter presenter;
+        const WalletService::PassBuild failing = [this](const CardStyle &) -> QCoro::Task<QByteArray> {
+            ++m_builds;
+            co_await QCoro::sleepFor(5ms);
+            BuildFailure failure;
+            failure.code = 403;
+            throw failure;
+        };
+        const auto failure = finish(WalletService::addToWallet(CardStyle(), options(failing, &presenter)));
+        QVERIFY(!errorOf<WalletError>(failure));
+        const auto error = errorOf<BuildFailure>(failure);
+        QVERIFY(error.has_value());
+        QCOMPARE(error->code, 403);
+        QVERIFY(presenter.shownSerials.isEmpty());
+    }
+
+    void invalidPassWhenTheBytesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("not-an-archive") << QByteArray("nu e pass") << QStringLiteral("nu este o arhivă ZIP");
+        QTest::newRow("empty-signature")
+            << PassFixtures::zipArchive([this] {
+                   auto files = PassFixtures::signedFiles(PassFixtures::contentFiles(), m_signer);
+                   files.last().second.clear();
+                   return files;
+               }())
+            << QStringLiteral("semnătura nu este");
+        QTest::newRow("untrusted-signer") << PassFixtures::goodPass(TestSigner(QStringLiteral("Străin")))
+                                          << QStringLiteral("nu este de încredere");
+    }
+
+    void invalidPassWhenTheBytesAreRefused()
+    {
+        QFETCH(QByteArray, archive);
+        QFETCH(QString, detail);
+        RecordingPresenter presenter;
+        const auto failure = finish(WalletService::addToWallet(CardStyle(), options(buildGiving(archive), &presenter)));
+        const auto error = errorOf<WalletError>(failure);
+        QVERIFY(error.has_value());
+        QCOMPARE(error->errorCase(), WalletError::Case::invalidPass);
+        QVERIFY2(error->detail().contains(detail), qPrintable(error->detail()));
+        QVERIFY(presenter.shownSerials.isEmpty());
+    }
+
+    void invalidPassWhenTheSheetCannotBeShown()
+    {
+        RecordingPresenter presenter;
+        presenter.answer = false;
+        const auto failure = finish(WalletService::addToWallet(CardStyle(), options(buildGiving(m_goodPass), &presenter)));
+        QCOMPARE(errorOf<WalletError>(failure), WalletError(WalletError::Case::invalidPass));
+        QCOMPARE(presenter.shownSerials.size(), 1);
+    }
+
+    void showsOverTheTopScreenOnlyWhileTheApplicationIsActive()
+    {
+        QWindow main;
+        main.show();
+        main.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QWindow sheet;
+        sheet.setTransientParent(&main);
+        sheet.show();
+
+        RecordingWindowPresenter presenter;
+        QVERIFY(!finish(WalletService::addToWallet(CardStyle(), options(buildGiving(m_goodPass), &presenter))));
+        QCOMPARE(presenter.shownOver, &sheet);
+
+        // The user switches to another application while the pass is being signed.
+        presenter.shownOver = nullptr;
+        const WalletService::PassBuild switchingAway = [this](const CardStyle &) -> QCoro::Task<QByteArray> {
+            co_await QCoro::sleepFor(5ms);
+            QWindowSystemInterface::handleWindowActivated(nullptr, Qt::ActiveWindowFocusReason);
+            QWindowSystemInterface::flushWindowSystemEvents();
+            co_return m_goodPass;
+        };
+        const auto failure = finish(WalletService::addToWallet(CardStyle(), options(switchingAway, &presenter)));
+        QCOMPARE(errorOf<WalletError>(failure), WalletError(WalletError::Case::invalidPass));
+        QCOMPARE(presenter.shownOver, nullptr);
+    }
+};
+
+QTEST_MAIN(TestWalletService)
+#include "tst_walletservice.moc"
