@@ -25,6 +25,9 @@ void installSignService(httplib::Server &server, const CmsSigner &signer, const 
     server.set_write_timeout(ioTimeoutSeconds, 0);
     server.set_keep_alive_timeout(ioTimeoutSeconds);
     server.set_payload_max_length(maxManifestSize);
+    // The answer's head and body go out in separate writes: without TCP_NODELAY the second waits
+    // for the client's delayed acknowledgement (about 40 ms per request on Linux).
+    server.set_tcp_nodelay(true);
 
     server.Post(signPath, [&signer, &secret](const httplib::Request &request, httplib::Response &response) {
         if (!request.has_header("X-Tessera-Secret")
