@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,8 +179,6 @@ private Q_SLOTS:
 
     void failedSaveKeepsOldFileAndIsReported()
     {
-        if (::geteuid() == 0 && QFile::exists(QStringLiteral("/proc/self")))
-            qInfo("running as root: the read-only case uses a read-only mount-free trick (file size limit)");
         CardStore store(m_dir.path());
         const CardStyle first = cardTitled(QStringLiteral("first"));
         store.upsert(first);
@@ -214,6 +214,28 @@ private Q_SLOTS:
             QCOMPARE(errorChanged.size(), 2);
             QCOMPARE(CardStore(m_dir.path()).cards().size(), 3);
         }
+        // A full disk, as seen by the process: the file size limit stops the write half-way.
+        const QByteArray intact = readAll(cardsPath());
+        CardStyle big = cardTitled(QStringLiteral("big"));
+        big.logoImageData = QByteArray(64 * 1024, 'x');
+        rlimit original{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &original), 0);
+        const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = original;
+        limited.rlim_cur = 4096;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const qsizetype failuresBefore = failed.size();
+        store.upsert(big);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &original), 0);
+        ::signal(SIGXFSZ, previousHandler);
+        QCOMPARE(failed.size(), failuresBefore + 1);
+        QVERIFY(store.saveError().contains(QStringLiteral("mărimea permisă")));
+        QCOMPARE(readAll(cardsPath()), intact);
+        QCOMPARE(store.cards().constLast(), big);
+        store.upsert(cardTitled(QStringLiteral("after the fault")));
+        QVERIFY(store.saveError().isEmpty());
+        QCOMPARE(CardStore(m_dir.path()).cards(), store.cards());
+
         const QStringList leftovers = QDir(m_dir.path()).entryList({QStringLiteral(".cards.json.tmp-*")},
                                                                    QDir::Files | QDir::Hidden);
         QVERIFY(leftovers.isEmpty());
