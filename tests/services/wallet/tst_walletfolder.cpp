@@ -1,0 +1,182 @@
+#include "FolderAddPassPresenter.h"
+#include "PassFixtures.h"
+#include "PassPackage.h"
+#include "WalletFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+LoadedPass loaded(const QByteArray &archive, const PassTrust &trust)
+{
+    auto result = PassPackage::load(archive, trust);
+    if (auto *refused = std::get_if<PassRefusal>(&result))
+        qFatal("fixture refused: %s", qPrintable(refused->message()));
+    return std::get<LoadedPass>(std::move(result));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestWalletFolder : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestSigner m_signer{QStringLiteral("Tessera Test CA")};
+    QTemporaryDir m_dir;
+    PassTrust m_trust;
+    QString m_data;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        ::umask(022);
+        QVERIFY(m_dir.isValid());
+        QFile ca(m_dir.filePath(QStringLiteral("ca.pem")));
+        QVERIFY(ca.open(QIODevice::WriteOnly));
+        ca.write(m_signer.caPem());
+        ca.close();
+        m_trust = PassTrust::caFile(ca.fileName());
+    }
+
+    void init()
+    {
+        m_data = m_dir.filePath(QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral("-")
+                                + QString::fromLatin1(QTest::currentTestFunction()));
+    }
+
+    void isInTheDataFolder()
+    {
+        QCOMPARE(WalletFolder(m_data).path(), m_data + QStringLiteral("/Wallet"));
+        qputenv("TESSERA_DATA_DIR", m_data.toLocal8Bit());
+        QCOMPARE(WalletFolder().path(), m_data + QStringLiteral("/Wallet"));
+        qunsetenv("TESSERA_DATA_DIR");
+    }
+
+    void prepareCreatesTheFolderAndLeavesNoProbe()
+    {
+        const WalletFolder folder(m_data);
+        QVERIFY(folder.prepare());
+        QVERIFY(QFileInfo(folder.path()).isDir());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(folder.prepare());
+    }
+
+    void prepareFailsWhereNoFolderCanBeMade()
+    {
+        QFile blocker(m_data);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(!WalletFolder(m_data).prepare());
+
+        // A file where the wallet folder belongs.
+        QVERIFY(QDir().mkpath(m_data + QStringLiteral("-2")));
+        QFile wallet(m_data + QStringLiteral("-2/Wallet"));
+        QVERIFY(wallet.open(QIODevice::WriteOnly));
+        wallet.close();
+        QVERIFY(!WalletFolder(m_data + QStringLiteral("-2")).prepare());
+    }
+
+    void storesBySerialNumberAndReplaces()
+    {
+        const WalletFolder folder(m_data);
+        const QString serial = QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
+        const QByteArray first = PassFixtures::goodPass(m_signer, PassFixtures::passJson(serial));
+        const QString path = folder.store(loaded(first, m_trust));
+        QCOMPARE(path, folder.path() + u'/' + serial + QStringLiteral(".pkpass"));
+        QCOMPARE(readAll(path), first);
+        QCOMPARE(QFileInfo(path).permissions(),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+
+        QJsonObject changed = PassFixtures::passJson(serial);
+        changed[QStringLiteral("description")] = QStringLiteral("Card schimbat");
+        const QByteArray second = PassFixtures::goodPass(m_signer, changed);
+        QCOMPARE(folder.store(loaded(second, m_trust)), path);
+        QCOMPARE(readAll(path), second);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{serial + QStringLiteral(".pkpass")});
+    }
+
+    void refusesSerialNumbersThatAreNoSafeFileName_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("uuid") << QStringLiteral("5E1A7C2B-0D4F-4C3A-9B8E-1F2A3B4C5D6E") << true;
+        QTest::newRow("letters-digits-dot-underscore") << QStringLiteral("card_7.v2") << true;
+        QTest::newRow("hidden-file") << QStringLiteral(".pkpass") << false;
+        QTest::newRow("parent") << QStringLiteral("..") << false;
+        QTest::newRow("path") << QStringLiteral("../../cards") << false;
+        QTest::newRow("slash") << QStringLiteral("a/b") << false;
+        QTest::newRow("backslash") << QStringLiteral("a\\b") << false;
+        QTest::newRow("space") << QStringLiteral("card 7") << false;
+        QTest::newRow("diacritics") << QStringLiteral("cardș") << false;
+        QTest::newRow("nul") << QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b") << false;
+        QTest::newRow("201-characters") << QString(201, u'a') << false;
+    }
+
+    void refusesSerialNumbersThatAreNoSafeFileName()
+    {
+        QFETCH(QString, serial);
+        QFETCH(bool, safe);
+        QCOMPARE(WalletFolder::isSafeSerialNumber(serial), safe);
+        if (safe)
+            return;
+        // Straight from a signed, trusted archive: the serial comes from inside it.
+        const LoadedPass pass = loaded(PassFixtures::goodPass(m_signer, PassFixtures::passJson(serial)), m_trust);
+        const WalletFolder folder(m_data);
+        QVERIFY_THROWS_EXCEPTION(WalletFolderError, folder.store(pass));
+        FolderAddPassPresenter presenter{folder};
+        QVERIFY(!presenter.present(pass));
+        QVERIFY(presenter.error().contains(QStringLiteral("nume de fișier")));
+        QVERIFY(presenter.storedPath().isEmpty());
+        QCOMPARE(QDir(m_data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void listsStoredPassesAndFlagsDamagedOnes()
+    {
+        const WalletFolder folder(m_data);
+        QVERIFY(folder.list(m_trust).isEmpty());
+        FolderAddPassPresenter presenter{folder};
+        for (const QString &serial : {QStringLiteral("B-card"), QStringLiteral("A-card")})
+            QVERIFY(presenter.present(loaded(PassFixtures::goodPass(m_signer, PassFixtures::passJson(serial)), m_trust)));
+        QCOMPARE(presenter.storedPath(), folder.path() + QStringLiteral("/A-card.pkpass"));
+        const auto write = [&](const QString &name, const QByteArray &bytes) {
+            QFile file(QDir(folder.path()).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        write(QStringLiteral("C-broken.pkpass"), QByteArray("nu e arhivă"));
+        write(QStringLiteral(".C-card.pkpass.tmp-1234"), QByteArray("temporar"));
+        write(QStringLiteral("note.txt"), QByteArray("altceva"));
+
+        const QList<StoredPass> passes = folder.list(m_trust);
+        QCOMPARE(passes.size(), 3);
+        QCOMPARE(passes.at(0).serialNumber, QStringLiteral("A-card"));
+        QCOMPARE(passes.at(0).organizationName, QStringLiteral("Librăria Cărturești"));
+        QCOMPARE(passes.at(0).description, QStringLiteral("Card de fidelitate"));
+        QCOMPARE(passes.at(0).passTypeIdentifier, QStringLiteral("pass.ro.tessera.test"));
+        QCOMPARE(passes.at(0).filePath, folder.path() + QStringLiteral("/A-card.pkpass"));
+        QVERIFY(!passes.at(0).refusal);
+        QCOMPARE(passes.at(1).serialNumber, QStringLiteral("B-card"));
+        QCOMPARE(passes.at(2).serialNumber, QStringLiteral("C-broken"));
+        QVERIFY(passes.at(2).refusal.has_value());
+        QCOMPARE(passes.at(2).refusal->reason, PassRefusalReason::notAnArchive);
+
+        // Under another trust the same files no longer load.
+        const QList<StoredPass> untrusted = folder.list(PassTrust::system());
+        QCOMPARE(untrusted.at(0).refusal->reason, PassRefusalReason::untrustedSigner);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWalletFolder)
+#include "tst_walletfolder.moc"
