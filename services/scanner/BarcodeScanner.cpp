@@ -27,17 +27,28 @@ std::optional<Result> scanNow(const QImage &image)
     }
 }
 
+namespace {
+
+// The work is handed to the pool by plain functions: a lambda that init-captures a coroutine's own
+// parameter is miscompiled by GCC 12 (the capture may read the parameter after it was destroyed).
+QCoro::Task<std::optional<Result>> awaitOnCallersThread(QFuture<std::optional<Result>> future)
+{
+    co_return co_await future;
+}
+
+} // namespace
+
 QCoro::Task<std::optional<Result>> scan(QImage image)
 {
-    co_return co_await QtConcurrent::run(QThreadPool::globalInstance(),
-                                         [image = std::move(image)] { return scanNow(image); });
+    return awaitOnCallersThread(
+        QtConcurrent::run(QThreadPool::globalInstance(), [image = std::move(image)] { return scanNow(image); }));
 }
 
 QCoro::Task<std::optional<Result>> scanBytes(QByteArray bytes)
 {
-    co_return co_await QtConcurrent::run(QThreadPool::globalInstance(), [bytes = std::move(bytes)] {
+    return awaitOnCallersThread(QtConcurrent::run(QThreadPool::globalInstance(), [bytes = std::move(bytes)] {
         return scanNow(decodePicture(bytes));
-    });
+    }));
 }
 
 } // namespace BarcodeScanner

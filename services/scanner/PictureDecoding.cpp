@@ -31,7 +31,7 @@ QImage decodePicture(const QByteArray &bytes)
     // could decode: a half picture is never scanned.
     if (!reader.read(&image))
         return {};
-    if (reader.format() == "jpeg" && isCutJpeg(bytes))
+    if (bytes.startsWith(QByteArrayView("\xFF\xD8\xFF", 3)) && isCutJpeg(bytes))
         return {};
     return image;
 }

@@ -5,8 +5,9 @@
 // The request comes on standard input and the reply goes to standard output (see DecoderProtocol.h).
 // Exit status 0 with a complete reply, 2 for a bad request or bad arguments.
 //
-// For tests only: TESSERA_DECODER_TEST_FAULT=abort|hang|garbage|abort-first-pass makes the helper
-// abort, sleep, answer bytes that are not a reply, or abort once the first detection pass starts.
+// For tests only, TESSERA_DECODER_TEST_FAULT makes the helper misbehave: "abort" aborts at start,
+// "hang" sleeps, "garbage" answers bytes that are not a reply, "abort-first-pass" aborts once the
+// first detection pass it runs has started, "empty-first" answers a first barcode without text.
 
 #include "DecoderProtocol.h"
 #include "DetectionPlan.h"
@@ -99,6 +100,14 @@ int main(int argc, char **argv)
         writeAll("not a reply\n");
         return 0;
     }
+    if (fault == "empty-first") {
+        std::string reply;
+        DecoderProtocol::appendBarcode(reply, {"QRCode", ""});
+        DecoderProtocol::appendBarcode(reply, {"QRCode", "second"});
+        DecoderProtocol::appendEnd(reply);
+        writeAll(reply);
+        return 0;
+    }
 
     char headerBytes[DecoderProtocol::requestHeaderSize];
     if (!readExactly(STDIN_FILENO, headerBytes, sizeof headerBytes))
@@ -111,12 +120,14 @@ int main(int argc, char **argv)
     if (!readExactly(STDIN_FILENO, image.pixels.data(), image.pixels.size()))
         return 2;
 
+    bool started = false;
     const auto barcodes = detectBarcodes(image, std::uint32_t(firstPass), [&](std::uint32_t pass) {
         std::string record;
         DecoderProtocol::appendPass(record, pass);
         writeAll(record);
-        if (pass == 0 && fault == "abort-first-pass")
+        if (!started && fault == "abort-first-pass" && firstPass == 0)
             std::abort();
+        started = true;
     });
     std::string reply;
     for (const auto &barcode : barcodes)

@@ -1,0 +1,223 @@
+#include "BarcodeScanner.h"
+#include "DecoderClient.h"
+#include "DrawnBarcode.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
+
+using namespace Qt::StringLiterals;
+using BarcodeScanner::Result;
+
+namespace {
+
+std::optional<Result> scanImage(const QImage &image)
+{
+    return QCoro::waitFor(BarcodeScanner::scan(image));
+}
+
+std::optional<Result> scanFileBytes(const QByteArray &bytes)
+{
+    return QCoro::waitFor(BarcodeScanner::scanBytes(bytes));
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.write(image);
+    return bytes;
+}
+
+// Sets the helper's test fault for one scope.
+class TestFault
+{
+public:
+    explicit TestFault(const char *fault) { qputenv("TESSERA_DECODER_TEST_FAULT", fault); }
+    ~TestFault() { qunsetenv("TESSERA_DECODER_TEST_FAULT"); }
+};
+
+const QString kQrText = u"https://fidelitate.example/c/834680339?m=ro"_s;
+
+} // namespace
+
+class TestBarcodeScanner : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("TESSERA_DECODER", TESSERA_DECODER_PATH);
+        QCOMPARE(DecoderClient::executablePath(), QStringLiteral(TESSERA_DECODER_PATH));
+    }
+
+    void testReadsDrawnBarcodes_data()
+    {
+        QTest::addColumn<QString>("symbology");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<BarcodeFormat>("format");
+        QTest::newRow("qr") << u"QRCode"_s << kQrText << BarcodeFormat::qr;
+        QTest::newRow("qr-unicode") << u"QRCode"_s << u"Card fidelitate: ȘȚĂÎÂ șțăîâ"_s << BarcodeFormat::qr;
+        QTest::newRow("aztec") << u"Aztec"_s << u"CARD-2024-000123"_s << BarcodeFormat::aztec;
+        QTest::newRow("pdf417") << u"PDF417"_s << u"Member 42, Cluj-Napoca"_s << BarcodeFormat::pdf417;
+        QTest::newRow("code128") << u"Code128"_s << u"TESSERA-42"_s << BarcodeFormat::code128;
+        QTest::newRow("ean13") << u"EAN-13"_s << u"5901234123457"_s << BarcodeFormat::code128;
+        QTest::newRow("code39") << u"Code39"_s << u"CARD19307246"_s << BarcodeFormat::code128;
+        QTest::newRow("itf") << u"ITF"_s << u"12345678901231"_s << BarcodeFormat::code128;
+        QTest::newRow("upca") << u"UPC-A"_s << u"036000291452"_s << BarcodeFormat::code128;
+    }
+
+    void testReadsDrawnBarcodes()
+    {
+        QFETCH(QString, symbology);
+        QFETCH(QString, text);
+        QFETCH(BarcodeFormat, format);
+        const QImage image = drawBarcode(symbology, text);
+        QCOMPARE(scanImage(image), std::optional<Result>(Result{text, format}));
+        // The same picture as PNG file bytes, in colour.
+        QCOMPARE(scanFileBytes(encoded(image.convertToFormat(QImage::Format_RGB32), "png")),
+                 std::optional<Result>(Result{text, format}));
+    }
+
+    void testReadsTurnedAndFileFormats_data()
+    {
+        QTest::addColumn<int>("degrees");
+        QTest::addColumn<QByteArray>("fileFormat");
+        QTest::newRow("upright-jpeg") << 0 << QByteArray("jpeg");
+        QTest::newRow("quarter-turn-webp") << 90 << QByteArray("webp");
+        QTest::newRow("upside-down-bmp") << 180 << QByteArray("bmp");
+        QTest::newRow("three-quarters-tiff") << 270 << QByteArray("tiff");
+    }
+
+    void testReadsTurnedAndFileFormats()
+    {
+        QFETCH(int, degrees);
+        QFETCH(QByteArray, fileFormat);
+        const QImage image = drawBarcode(u"Code128"_s, u"TESSERA-42"_s)
+                                 .transformed(QTransform().rotate(degrees))
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QByteArray bytes = encoded(image, fileFormat.constData());
+        QVERIFY2(!bytes.isEmpty(), fileFormat.constData());
+        QCOMPARE(scanFileBytes(bytes), std::optional<Result>(Result{u"TESSERA-42"_s, BarcodeFormat::code128}));
+    }
+
+    void testFirstBarcodeOnly()
+    {
+        // The detector lists a matrix code before a linear one wherever they stand: its matrix
+        // readers run before the linear reader. The first listed wins, the other is dropped.
+        const QImage qr = drawBarcode(u"QRCode"_s, kQrText);
+        const QImage linear = drawBarcode(u"Code128"_s, u"SECOND-CODE"_s);
+        const std::optional<Result> expected(Result{kQrText, BarcodeFormat::qr});
+        QCOMPARE(scanImage(sideBySide(linear, qr)), expected);
+        QCOMPARE(scanImage(sideBySide(qr, linear)), expected);
+    }
+
+    void testNothingToRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QImage blank(640, 480, QImage::Format_RGB32);
+        blank.fill(QColor(200, 180, 120));
+        const QByteArray jpeg = encoded(drawBarcode(u"QRCode"_s, kQrText).convertToFormat(QImage::Format_RGB32), "jpeg");
+        const QByteArray png = encoded(drawBarcode(u"QRCode"_s, kQrText), "png");
+        QTest::newRow("no-barcode") << encoded(blank, "png");
+        QTest::newRow("empty-file") << QByteArray();
+        QTest::newRow("not-a-picture") << QByteArray("%PDF-1.7\nthis is not a picture at all\n");
+        QTest::newRow("truncated-jpeg") << jpeg.left(jpeg.size() * 2 / 3);
+        QTest::newRow("jpeg-without-end") << jpeg.left(jpeg.size() - 2);
+        QTest::newRow("truncated-png") << png.left(png.size() / 2);
+        // A header that claims a picture of 60000 x 60000 pixels: over Qt's allocation limit.
+        QByteArray huge = encoded(blank, "bmp");
+        const qint32 side = 60000;
+        huge.replace(18, 4, reinterpret_cast<const char *>(&side), 4);
+        huge.replace(22, 4, reinterpret_cast<const char *>(&side), 4);
+        QTest::newRow("over-allocation-limit") << huge;
+    }
+
+    void testNothingToRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(scanFileBytes(bytes), std::nullopt);
+    }
+
+    void testNullImageGivesNothing()
+    {
+        QCOMPARE(scanImage(QImage()), std::nullopt);
+    }
+
+    void testHelperFaultsGiveNothingAndNextScanWorks_data()
+    {
+        QTest::addColumn<QByteArray>("fault");
+        QTest::newRow("abort") << QByteArray("abort");
+        QTest::newRow("garbage-reply") << QByteArray("garbage");
+        QTest::newRow("first-barcode-without-text") << QByteArray("empty-first");
+    }
+
+    void testHelperFaultsGiveNothingAndNextScanWorks()
+    {
+        QFETCH(QByteArray, fault);
+        const QImage image = drawBarcode(u"QRCode"_s, kQrText);
+        {
+            TestFault active(fault.constData());
+            QCOMPARE(scanImage(image), std::nullopt);
+        }
+        QCOMPARE(scanImage(image), std::optional<Result>(Result{kQrText, BarcodeFormat::qr}));
+    }
+
+    void testCrashInAPassIsRetriedWithoutIt()
+    {
+        // The helper aborts as soon as its first pass (ZXing on this small picture) starts; the
+        // second run skips that pass and a later one (zbar) reads the code.
+        TestFault active("abort-first-pass");
+        QCOMPARE(scanImage(drawBarcode(u"QRCode"_s, kQrText)), std::optional<Result>(Result{kQrText, BarcodeFormat::qr}));
+    }
+
+    void testHangIsKilledWhileTheCallerRuns()
+    {
+        const QImage image = drawBarcode(u"QRCode"_s, kQrText);
+        {
+            TestFault active("hang");
+            // The awaiting thread keeps serving its events while the helper hangs.
+            QTimer ticker;
+            int ticks = 0;
+            connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+            ticker.start(50);
+            QElapsedTimer clock;
+            clock.start();
+            QCOMPARE(scanImage(image), std::nullopt);
+            QVERIFY(clock.elapsed() >= 3000);
+            QVERIFY(clock.elapsed() < 15000);
+            QVERIFY(ticks > 10);
+        }
+        QCOMPARE(scanImage(image), std::optional<Result>(Result{kQrText, BarcodeFormat::qr}));
+    }
+
+    void testResumesOnTheCallersThread()
+    {
+        QThread *resumedOn = nullptr;
+        auto scanAndNote = [&]() -> QCoro::Task<> {
+            co_await BarcodeScanner::scan(drawBarcode(u"QRCode"_s, kQrText));
+            resumedOn = QThread::currentThread();
+        };
+        QCoro::waitFor(scanAndNote());
+        QCOMPARE(resumedOn, QThread::currentThread());
+    }
+
+    void testMissingHelperGivesNothing()
+    {
+        qputenv("TESSERA_DECODER", "/nonexistent/tessera-decoder");
+        const auto result = scanImage(drawBarcode(u"QRCode"_s, kQrText));
+        qputenv("TESSERA_DECODER", TESSERA_DECODER_PATH);
+        QCOMPARE(result, std::nullopt);
+    }
+};
+
+QTEST_MAIN(TestBarcodeScanner)
+#include "tst_barcodescanner.moc"

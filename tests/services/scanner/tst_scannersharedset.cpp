@@ -1,0 +1,67 @@
+// Scans every picture of the shared barcode set (scans, renderings and 12-megapixel phone-like
+// photos). Accuracy figures live in the benchmark; this only guards against crashes, false reads
+// and a large drop in reads.
+
+#include "DecoderClient.h"
+#include "PictureDecoding.h"
+#include "ScannerFormats.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestScannerSharedSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qputenv("TESSERA_DECODER", TESSERA_DECODER_PATH); }
+
+    void testWholeSet()
+    {
+        const QDir folder(QStringLiteral(TESSERA_SHARED_DIR "/barcodes"));
+        QFile list(folder.filePath(u"expected.jsonl"_s));
+        QVERIFY2(list.open(QIODevice::ReadOnly), qPrintable(list.fileName()));
+        int withCode = 0, exact = 0, withoutCode = 0;
+        QStringList falseReads;
+        while (!list.atEnd()) {
+            const QByteArray line = list.readLine().trimmed();
+            if (line.isEmpty())
+                continue;
+            const QJsonObject entry = QJsonDocument::fromJson(line).object();
+            const QString file = entry.value(u"file"_s).toString();
+            QFile picture(folder.filePath(file));
+            QVERIFY2(picture.open(QIODevice::ReadOnly), qPrintable(file));
+            const QImage image = decodePicture(picture.readAll());
+            QVERIFY2(!image.isNull(), qPrintable(file));
+
+            // nullopt means the helper crashed, timed out or answered garbage.
+            const auto symbols = DecoderClient::detect(image);
+            QVERIFY2(symbols, qPrintable(file));
+            const bool read = !symbols->empty() && !symbols->front().text.isEmpty();
+            if (entry.value(u"text"_s).isNull()) {
+                ++withoutCode;
+                if (read)
+                    falseReads << file + u": "_s + symbols->front().text;
+                continue;
+            }
+            ++withCode;
+            const auto format = BarcodeFormats::fromRawValue(entry.value(u"cardFormat"_s).toString());
+            QVERIFY2(format, qPrintable(file));
+            if (read && symbols->front().text == entry.value(u"text"_s).toString()
+                && BarcodeScanner::mapFormat(symbols->front().symbology) == *format)
+                ++exact;
+        }
+        QVERIFY(withoutCode > 0);
+        QVERIFY2(falseReads.isEmpty(), qPrintable(falseReads.join(u"; "_s)));
+        qInfo("exactly right: %d of %d", exact, withCode);
+        QVERIFY2(exact * 100 >= withCode * 85, qPrintable(u"%1 of %2"_s.arg(exact).arg(withCode)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScannerSharedSet)
+#include "tst_scannersharedset.moc"
