@@ -18,7 +18,7 @@ bool exists(const std::string &path)
     return std::filesystem::exists(path, error);
 }
 
-/// True when the certificate is still valid a day from now.
+// True when the certificate is still valid a day from now.
 bool validForADay(const std::string &path)
 {
     const Ssl::Certificate certificate = PemFiles::readCertificate(path);
@@ -26,7 +26,7 @@ bool validForADay(const std::string &path)
     return X509_cmp_time(X509_get0_notAfter(certificate.get()), &tomorrow) > 0;
 }
 
-/// True when the certificates and keys load, match, and stay valid for at least a day.
+// True when the certificates and keys load, match, and stay valid for at least a day.
 bool certificatesUsable(const DevFiles &files)
 {
     try {

@@ -7,7 +7,7 @@
 
 namespace {
 
-/// Adds the manifest and its signature to the content files and archives the nine files.
+// Adds the manifest and its signature to the content files and archives the nine files.
 QByteArray archive(PassFiles files, const QByteArray &manifest, const QByteArray &signature)
 {
     files.insert(QStringLiteral("manifest.json"), manifest);

@@ -30,15 +30,15 @@ QPointer<QNetworkAccessManager> &managerInstance()
     return manager;
 }
 
-/// Deletes the manager while the application object still exists: the manager's HTTP thread
-/// closes its cached TLS connections on the way out and needs the application for that.
+// Deletes the manager while the application object still exists: the manager's HTTP thread
+// closes its cached TLS connections on the way out and needs the application for that.
 void deleteManager()
 {
     delete managerInstance().data();
 }
 
-/// The process's one network access manager, made on first use on the GUI thread and owned by the
-/// application object.
+// The process's one network access manager, made on first use on the GUI thread and owned by the
+// application object.
 QNetworkAccessManager &networkAccessManager()
 {
     Q_ASSERT(QCoreApplication::instance());
@@ -52,8 +52,8 @@ QNetworkAccessManager &networkAccessManager()
     return *manager;
 }
 
-/// Drops idle connections when this request trusts other CAs than the previous one, so that a
-/// connection verified under one trust setting never carries a request made under another.
+// Drops idle connections when this request trusts other CAs than the previous one, so that a
+// connection verified under one trust setting never carries a request made under another.
 void matchConnectionsToTrust(QNetworkAccessManager &manager, const QList<QSslCertificate> &trust)
 {
     static QList<QSslCertificate> previous;
@@ -64,8 +64,8 @@ void matchConnectionsToTrust(QNetworkAccessManager &manager, const QList<QSslCer
     previous = trust;
 }
 
-/// The checked process settings: checked on first use and kept once they pass. A static whose
-/// initialiser throws stays uninitialised, so a failed check is repeated on the next call.
+// The checked process settings: checked on first use and kept once they pass. A static whose
+// initialiser throws stays uninitialised, so a failed check is repeated on the next call.
 const SigningTarget &processTarget()
 {
     static const SigningTarget target = SigningTarget::fromSettings(SigningSettings::load());
@@ -90,8 +90,8 @@ QNetworkRequest makeRequest(const SigningTarget &target)
     return request;
 }
 
-/// Errors that Qt raises below HTTP (sockets, TLS, proxies, time-outs): with them the answer, if
-/// any, is incomplete. The remaining codes are Qt's names for HTTP statuses.
+// Errors that Qt raises below HTTP (sockets, TLS, proxies, time-outs): with them the answer, if
+// any, is incomplete. The remaining codes are Qt's names for HTTP statuses.
 bool isTransportFailure(QNetworkReply::NetworkError error)
 {
     const int code = int(error);

@@ -25,7 +25,7 @@ QString pick(const char *environmentVariable, const QSettings &file, const QStri
     return fromEnvironment.isEmpty() ? fromFile(file, key) : fromEnvironment;
 }
 
-/// True when the group or others may read (or write) the file: a file holding the secret must not.
+// True when the group or others may read (or write) the file: a file holding the secret must not.
 bool isOpenToOthers(const QString &path)
 {
     struct stat status {};
