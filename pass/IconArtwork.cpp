@@ -21,10 +21,10 @@ void IconArtwork::paint(QPainter &painter) const
     const QRectF bounds{QPointF(), QSizeF(layoutSize)};
     painter.fillRect(bounds, PassArtwork::colorFromHex(card.backgroundColorHex));
 
-    const QImage logo = PassArtwork::decodeLogo(card.logoImageData);
+    const QRectF logoBox = bounds.adjusted(logoInset, logoInset, -logoInset, -logoInset);
+    const QImage logo = PassArtwork::decodeLogo(card.logoImageData, PassArtwork::devicePixels(painter, logoBox));
     if (!logo.isNull()) {
-        PassArtwork::drawFitted(painter, logo,
-                                bounds.adjusted(logoInset, logoInset, -logoInset, -logoInset));
+        PassArtwork::drawFitted(painter, logo, logoBox);
         return;
     }
     const QString letter = PassArtwork::firstCharacter(card.title);

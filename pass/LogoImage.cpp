@@ -3,8 +3,9 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <QtMath>
 
-QImage PassArtwork::decodeLogo(const std::optional<QByteArray> &bytes)
+QImage PassArtwork::decodeLogo(const std::optional<QByteArray> &bytes, QSize fitInPixels)
 {
     if (!bytes || bytes->isEmpty())
         return {};
@@ -13,8 +14,24 @@ QImage PassArtwork::decodeLogo(const std::optional<QByteArray> &bytes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (fitInPixels.isValid() && stored.isValid()) {
+        // The scaled size applies before the orientation is corrected.
+        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        const QSize shown = turned ? stored.transposed() : stored;
+        if (shown.width() > fitInPixels.width() || shown.height() > fitInPixels.height()) {
+            QSize fitted = shown.scaled(fitInPixels, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+            reader.setScaledSize(turned ? fitted.transposed() : fitted);
+        }
+    }
     QImage image = reader.read();
     return image.isNull() ? QImage() : image;
+}
+
+QSize PassArtwork::devicePixels(const QPainter &painter, const QRectF &box)
+{
+    const QSizeF size = painter.transform().mapRect(box).size();
+    return QSize(qCeil(size.width() - 1e-6), qCeil(size.height() - 1e-6));
 }
 
 QRectF PassArtwork::aspectFit(QSizeF imageSize, const QRectF &box)

@@ -2,18 +2,24 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QSizeF>
 #include <QRectF>
-
-class QPainter;
+#include <QSize>
+#include <QSizeF>
 
 #include <optional>
+
+class QPainter;
 
 namespace PassArtwork {
 
 /// Decodes logo bytes in any format Qt's image plugins read, applying the picture's own orientation
-/// (EXIF). Returns a null image when `bytes` is absent, empty or not a readable picture.
-[[nodiscard]] QImage decodeLogo(const std::optional<QByteArray> &bytes);
+/// (EXIF). With a valid `fitInPixels`, a larger picture is decoded directly at the size that
+/// aspect-fits into it (JPEG then decodes at a fraction of the cost); the default decodes at full
+/// size. Returns a null image when `bytes` is absent, empty or not a readable picture.
+[[nodiscard]] QImage decodeLogo(const std::optional<QByteArray> &bytes, QSize fitInPixels = {});
+
+/// Returns the device pixels that `box` (in the painter's coordinates) covers, rounded up.
+[[nodiscard]] QSize devicePixels(const QPainter &painter, const QRectF &box);
 
 /// Returns the largest rectangle with the aspect ratio of `imageSize` that fits in `box`, centred in
 /// it (aspect fit). An empty `imageSize` gives an empty rectangle at the centre of `box`.

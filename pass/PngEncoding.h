@@ -5,11 +5,13 @@
 
 namespace PassBuilder {
 
-/// The PNG quality setting used for artwork (Qt maps 0...100 to zlib levels 9...0); measured in
-/// bench/pass.
-inline constexpr int defaultPngQuality = 50;
+/// The PNG quality setting used for artwork: -1 keeps libpng's default, zlib level 6. Qt maps a
+/// quality q of 0...100 to zlib level (100 - q) * 9 / 91. Measured in bench/pass on the strip: level 6
+/// gives about half the bytes of level 1 in about the same time (libpng's row filtering dominates),
+/// while level 9 costs five times as long for a quarter fewer bytes.
+inline constexpr int defaultPngQuality = -1;
 
-/// Returns `image` encoded as PNG, or empty bytes when the image is null or cannot be encoded.
+/// Returns `image` encoded as PNG at `quality` (see defaultPngQuality), or empty bytes when the image is null or cannot be encoded.
 [[nodiscard]] QByteArray encodePng(const QImage &image, int quality = defaultPngQuality);
 
 } // namespace PassBuilder

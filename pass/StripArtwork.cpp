@@ -39,8 +39,7 @@ QBrush background(const CardStyle &card)
 /// that layer: unlike a clip path, the filled shape's edge is anti-aliased.
 void drawRoundedLogo(QPainter &painter, const QImage &logo, const QRectF &box, qreal radius)
 {
-    const QRectF device = painter.transform().mapRect(box);
-    QImage layer(device.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage layer(PassArtwork::devicePixels(painter, box), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     QPainter layerPainter(&layer);
     layerPainter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -67,9 +66,9 @@ void StripArtwork::paint(QPainter &painter) const
 
     const qreal centreY = bounds.center().y();
     qreal x = sidePadding;
-    const QImage logo = PassArtwork::decodeLogo(card.logoImageData);
+    const QRectF box(x, centreY - logoSide / 2, logoSide, logoSide);
+    const QImage logo = PassArtwork::decodeLogo(card.logoImageData, PassArtwork::devicePixels(painter, box));
     if (!logo.isNull()) {
-        const QRectF box(x, centreY - logoSide / 2, logoSide, logoSide);
         drawRoundedLogo(painter, logo, box, logoCornerRadius);
         x += logoSide + spacing;
     }

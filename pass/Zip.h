@@ -7,9 +7,11 @@
 
 namespace PassBuilder {
 
-/// The deflate level zip() uses unless told otherwise (measured in bench/pass: the pictures are PNG
-/// and barely shrink, so higher levels only cost time).
-inline constexpr int defaultZipCompressionLevel = 6;
+/// The deflate level zip() uses unless told otherwise. Measured in bench/pass on a pass without
+/// logo (147 kB of files, mostly PNG that libpng already deflated): level 1 gives 116 kB in about
+/// 2.2 ms, level 6 and 9 give 114.7 kB (1.3 % less) in about 2.8 ms, level 0 (stored blocks) keeps
+/// all 147 kB. Level 1 gets nearly all of the gain at the lowest cost.
+inline constexpr int defaultZipCompressionLevel = 1;
 
 /// An MS-DOS time and date as ZIP headers store them.
 struct DosDateTime

@@ -12,6 +12,7 @@
 #include "Zip.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QRandomGenerator>
@@ -84,14 +85,17 @@ void passJson(benchmark::State &state)
 }
 BENCHMARK(passJson)->Unit(benchmark::kMicrosecond);
 
+/// range(0): 0 decodes at full size, 1 at the icon's 177 x 177 pixel logo box (as the icon does).
 void decodeLogo(benchmark::State &state)
 {
     const std::optional<QByteArray> &bytes = card(true).logoImageData;
+    const QSize fit = state.range(0) != 0 ? QSize(177, 177) : QSize();
+    state.SetLabel(state.range(0) != 0 ? "fitted to 177 px" : "full size");
     state.counters["logo_bytes"] = double(bytes->size());
     for (auto _ : state)
-        benchmark::DoNotOptimize(PassArtwork::decodeLogo(bytes));
+        benchmark::DoNotOptimize(PassArtwork::decodeLogo(bytes, fit));
 }
-BENCHMARK(decodeLogo)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeLogo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void renderIcon(benchmark::State &state)
 {
@@ -113,7 +117,8 @@ void renderStrip(benchmark::State &state)
 }
 BENCHMARK(renderStrip)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-/// range(0): 0 icon, 1 strip; range(1): PNG quality (Qt maps it to zlib level (100 - q) * 9 / 91).
+/// range(0): 0 icon, 1 strip; range(1): PNG quality. Qt maps quality q to zlib level (100 - q) * 9 / 91:
+/// 100 -> 0, 89 -> 1, 79 -> 2, 69 -> 3, 59 -> 4, 39 -> 6, 0 -> 9; -1 keeps libpng's default (6).
 void encodePng(benchmark::State &state)
 {
     const bool strip = state.range(0) != 0;
@@ -126,7 +131,7 @@ void encodePng(benchmark::State &state)
     state.counters["png_bytes"] = double(size);
 }
 BENCHMARK(encodePng)
-    ->ArgsProduct({{0, 1}, {0, 10, 30, 50, 70, 90, 100}})
+    ->ArgsProduct({{0, 1}, {100, 89, 79, 69, 59, 39, 0, -1}})
     ->ArgNames({"strip", "quality"})
     ->Unit(benchmark::kMillisecond);
 
