@@ -3,6 +3,7 @@
 #include "CardCommands.h"
 #include "CardFieldOptions.h"
 #include "CliError.h"
+#include "PassCommands.h"
 #include "CommandContext.h"
 
 #include <QCommandLineParser>
@@ -27,6 +28,9 @@ QList<Command> commands()
         {QStringLiteral("add"), fields, CardCommands::add},
         {QStringLiteral("edit"), fields, CardCommands::edit},
         {QStringLiteral("delete"), {}, CardCommands::remove},
+        {QStringLiteral("pass"), {QStringLiteral("o"), QStringLiteral("output")}, PassCommands::pass},
+        {QStringLiteral("scan"), {QStringLiteral("apply")}, PassCommands::scan},
+        {QStringLiteral("wallet"), {}, PassCommands::wallet},
     };
 }
 
@@ -42,6 +46,11 @@ QString helpText()
         "  add [câmpuri]            Creează un card nou și îi afișează id-ul.\n"
         "  edit ID [câmpuri]        Schimbă câmpurile date ale unui card.\n"
         "  delete ID                Șterge un card.\n"
+        "  pass ID -o FIȘIER        Face pass-ul semnat al cardului și îl scrie în FIȘIER (.pkpass).\n"
+        "  scan POZĂ [--apply ID]   Citește codul de bare dintr-o poză; cu --apply îl pune în card.\n"
+        "  wallet add ID            Face pass-ul cardului și îl pune în dosarul Wallet.\n"
+        "  wallet list              Arată pass-urile din dosarul Wallet.\n"
+        "  wallet check FIȘIER      Verifică un fișier .pkpass și spune de ce e refuzat.\n"
         "\n"
         "Câmpuri:\n"
         "  --title TEXT             Titlul cardului.\n"
@@ -55,6 +64,9 @@ QString helpText()
         "  --label CULOARE          Culoarea etichetelor din pass.\n"
         "  --logo FIȘIER            Imaginea folosită ca logo.\n"
         "  --no-logo                Șterge logoul.\n"
+        "\n"
+        "Setări: tessera.conf sau variabilele TESSERA_PASS_TYPE_ID, TESSERA_TEAM_ID,\n"
+        "TESSERA_SIGNING_ENDPOINT, TESSERA_SIGNING_SECRET, TESSERA_SIGNING_CA.\n"
         "\n"
         "Opțiuni generale:\n"
         "  --data-dir DOSAR         Dosarul cu cards.json (implicit: TESSERA_DATA_DIR sau dosarul aplicației).\n"
@@ -70,6 +82,8 @@ void setUpParser(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("data-dir"), QStringLiteral("Dosarul datelor."), QStringLiteral("dosar")});
     parser.addOption({QStringLiteral("json"), QStringLiteral("Scrie JSON.")});
     parser.addOptions(CardFieldOptions::all());
+    parser.addOption({{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("Fișierul scris."), QStringLiteral("fișier")});
+    parser.addOption({QStringLiteral("apply"), QStringLiteral("Cardul care primește codul."), QStringLiteral("id")});
 }
 
 QString parseErrorMessage(const QCommandLineParser &parser)

@@ -1,0 +1,113 @@
+#include "PassCommands.h"
+
+#include "BarcodeScanner.h"
+#include "CliError.h"
+#include "CommandContext.h"
+#include "CommandLine.h"
+#include "DurableFile.h"
+#include "ErrorDescription.h"
+#include "PassBuild.h"
+#include "WaitForTask.h"
+#include "WalletCommands.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonArray>
+
+namespace PassCommands {
+namespace {
+
+QByteArray readFile(const QString &path, const QString &what)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CliError{exitFailed, QStringLiteral("%1 „%2” nu poate fi citit.").arg(what, path)};
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw CliError{exitFailed, QStringLiteral("%1 „%2” nu poate fi citit.").arg(what, path)};
+    return bytes;
+}
+
+// Runs a service task to its end; its failures become the command's one-line message.
+template <typename T>
+T finish(QCoro::Task<T> task)
+{
+    try {
+        return waitForTask(std::move(task));
+    } catch (const CliError &) {
+        throw;
+    } catch (...) {
+        throw CliError{exitFailed, errorDetail(std::current_exception())};
+    }
+}
+
+// The text as a JSON string literal, escaped as QJsonDocument escapes it.
+QString jsonString(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.sliced(1, array.size() - 2));
+}
+
+void print(CommandContext &context, const WalletCommands::Outcome &outcome)
+{
+    if (outcome.exitStatus != 0)
+        throw CliError{exitFailed, outcome.output.trimmed()};
+    context.out() << outcome.output;
+}
+
+} // namespace
+
+void pass(CommandContext &context)
+{
+    const QString usage = QStringLiteral("tessera pass ID -o FIȘIER.pkpass");
+    context.expectArguments(1, usage);
+    if (!context.parser().isSet(QStringLiteral("output")))
+        throw CliError{exitUsage, QStringLiteral("Folosire: %1").arg(usage)};
+    const QString output = context.parser().value(QStringLiteral("output"));
+    const CardStyle card = context.storedCard(context.arguments().at(0));
+    const QByteArray archive = finish(PassBuilder::build(card));
+    if (const int error = DurableFile::replace(output, archive, 0644); error != 0)
+        throw CliError{exitFailed, QStringLiteral("Fișierul „%1” nu a putut fi scris: %2.").arg(output, DurableFile::describeError(error))};
+}
+
+void scan(CommandContext &context)
+{
+    context.expectArguments(1, QStringLiteral("tessera scan POZĂ [--apply ID]"));
+    std::optional<CardStyle> card;
+    if (context.parser().isSet(QStringLiteral("apply")))
+        card = context.storedCard(context.parser().value(QStringLiteral("apply")));
+    const QByteArray bytes = readFile(context.arguments().at(0), QStringLiteral("Poza"));
+    const auto result = finish(BarcodeScanner::scanBytes(bytes));
+    if (!result)
+        throw CliError{exitFailed, QStringLiteral("Nu am putut citi niciun cod de bare din poza asta.")};
+    if (card) {
+        card->barcodeValue = result->value;
+        card->barcodeFormat = result->format;
+        context.store().upsert(*card);
+        context.requireSaved();
+    }
+    context.out() << QStringLiteral("{\"value\":%1,\"format\":%2}").arg(jsonString(result->value),
+                                                                       jsonString(BarcodeFormats::rawValue(result->format)))
+                  << '\n';
+}
+
+void wallet(CommandContext &context)
+{
+    const QStringList &arguments = context.arguments();
+    const QString action = arguments.value(0);
+    if (action == QLatin1StringView("add")) {
+        context.expectArguments(2, QStringLiteral("tessera wallet add ID"));
+        const CardStyle card = context.storedCard(arguments.at(1));
+        print(context, finish(WalletCommands::add(card, context.dataDirectory())));
+    } else if (action == QLatin1StringView("list")) {
+        context.expectArguments(1, QStringLiteral("tessera wallet list"));
+        print(context, WalletCommands::list(context.dataDirectory()));
+    } else if (action == QLatin1StringView("check")) {
+        context.expectArguments(2, QStringLiteral("tessera wallet check FIȘIER.pkpass"));
+        print(context, WalletCommands::check(arguments.at(1)));
+    } else {
+        throw CliError{exitUsage, QStringLiteral("Folosire: tessera wallet add ID | list | check FIȘIER.pkpass")};
+    }
+}
+
+} // namespace PassCommands

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+/// Returns the Romanian text a screen shows for a failure: the error's own text where it has one
+/// (WalletError, the settings errors), otherwise a generic text. Never returns an empty text.
+[[nodiscard]] QString errorDescription(const std::exception_ptr &error);
+
+/// Returns a one-line Romanian text for the command line: like errorDescription(), but a signing
+/// service's refusal names the service's own message and a transport failure Qt's text, since a
+/// person at a terminal can act on them. Never holds the shared secret.
+[[nodiscard]] QString errorDetail(const std::exception_ptr &error);
