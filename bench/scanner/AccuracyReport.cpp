@@ -1,0 +1,132 @@
+#include "AccuracyReport.h"
+
+#include "Engines.h"
+#include "PictureDecoding.h"
+#include "SharedSet.h"
+
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum Engine { scanner, zxingDefaults, zbarimg, engineCount };
+constexpr const char *engineNames[engineCount] = {"tessera", "zxing-defaults", "zbarimg"};
+
+struct Tally {
+    int exact = 0;
+    int total = 0;
+};
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t index = std::min(values.size() - 1, std::size_t(std::ceil(fraction * double(values.size())) - 1));
+    return values[index];
+}
+
+bool isExact(const SharedPicture &picture, const EngineRead &read)
+{
+    return read.text && *read.text == picture.text && read.format == picture.cardFormat;
+}
+
+QImage upscaledTo12Megapixels(const QImage &image)
+{
+    const double factor = std::sqrt(12e6 / (double(image.width()) * image.height()));
+    return image.scaled(int(image.width() * factor), int(image.height() * factor), Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
+}
+
+} // namespace
+
+int printAccuracyReport(bool upscaled)
+{
+    const std::vector<SharedPicture> pictures = loadSharedSet();
+    if (pictures.empty()) {
+        std::fprintf(stderr, "no pictures in " TESSERA_SHARED_DIR "/barcodes\n");
+        return 1;
+    }
+    QTemporaryDir scratch;
+    QMap<QString, Tally> tallies[engineCount];
+    int falseReads[engineCount] = {}, crashes[engineCount] = {}, exactTotal[engineCount] = {}, withCode = 0;
+    std::vector<double> setTimes[engineCount], photoTimes[engineCount];
+
+    for (const SharedPicture &picture : pictures) {
+        QImage image = decodePicture(readFile(picture.path));
+        QString path = picture.path;
+        if (image.isNull()) {
+            std::fprintf(stderr, "unreadable: %s\n", qPrintable(picture.file));
+            continue;
+        }
+        if (upscaled && !picture.isPhoto()) {
+            image = upscaledTo12Megapixels(image);
+            path = scratch.filePath(u"upscaled.png"_s);
+            image.save(path);
+        }
+        const EngineRead reads[engineCount] = {
+            readWithScanner(image),
+            readWithZxingDefaults(image.convertToFormat(QImage::Format_Grayscale8)),
+            readWithZbarimg(path),
+        };
+        withCode += picture.hasCode() ? 1 : 0;
+        for (int engine = 0; engine < engineCount; ++engine) {
+            const EngineRead &read = reads[engine];
+            (picture.isPhoto() ? photoTimes : setTimes)[engine].push_back(read.milliseconds);
+            crashes[engine] += read.crashed ? 1 : 0;
+            if (!picture.hasCode()) {
+                falseReads[engine] += read.text ? 1 : 0;
+                continue;
+            }
+            Tally &tally = tallies[engine][picture.group()];
+            ++tally.total;
+            if (isExact(picture, read)) {
+                ++tally.exact;
+                ++exactTotal[engine];
+            }
+        }
+    }
+
+    std::printf("%s\n\n", upscaled ? "Pictures upscaled to 12 MP (photos as they are)" : "Pictures as stored");
+    std::printf("%-22s %14s %14s %14s\n", "exactly right", engineNames[0], engineNames[1], engineNames[2]);
+    for (auto it = tallies[scanner].cbegin(); it != tallies[scanner].cend(); ++it) {
+        std::printf("%-22s", qPrintable(it.key()));
+        for (int engine = 0; engine < engineCount; ++engine) {
+            const Tally tally = tallies[engine].value(it.key());
+            std::printf(" %8d / %3d", tally.exact, tally.total);
+        }
+        std::printf("\n");
+    }
+    std::printf("%-22s", "all");
+    for (int engine = 0; engine < engineCount; ++engine)
+        std::printf(" %7.1f%% %5d", 100.0 * exactTotal[engine] / std::max(1, withCode), exactTotal[engine]);
+    std::printf("\n%-22s", "false reads (no code)");
+    for (int engine = 0; engine < engineCount; ++engine)
+        std::printf(" %14d", falseReads[engine]);
+    std::printf("\n%-22s", "crashes");
+    for (int engine = 0; engine < engineCount; ++engine)
+        std::printf(" %14d", crashes[engine]);
+    const char *setLabel = upscaled ? "upscaled" : "set";
+    std::printf("\n%-22s", qPrintable(QString::fromLatin1(setLabel) + u" median ms"_s));
+    for (int engine = 0; engine < engineCount; ++engine)
+        std::printf(" %14.1f", percentile(setTimes[engine], 0.5));
+    std::printf("\n%-22s", qPrintable(QString::fromLatin1(setLabel) + u" p95 ms"_s));
+    for (int engine = 0; engine < engineCount; ++engine)
+        std::printf(" %14.1f", percentile(setTimes[engine], 0.95));
+    std::printf("\n%-22s", "12 MP photos median ms");
+    for (int engine = 0; engine < engineCount; ++engine)
+        std::printf(" %14.1f", percentile(photoTimes[engine], 0.5));
+    std::printf("\n%-22s", "12 MP photos p95 ms");
+    for (int engine = 0; engine < engineCount; ++engine)
+        std::printf(" %14.1f", percentile(photoTimes[engine], 0.95));
+    std::printf("\n\ntessera: decoded picture -> grayscale -> tessera-decoder process -> result.\n"
+                "zxing-defaults: ReadBarcodes(DecodeHints{}) in-process on the same grayscale pixels (forked).\n"
+                "zbarimg: one process per picture file, its own decoding included, -Supca.enable.\n");
+    return 0;
+}

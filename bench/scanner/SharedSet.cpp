@@ -1,0 +1,44 @@
+#include "SharedSet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+
+QString SharedPicture::group() const
+{
+    if (!hasCode())
+        return u"no code"_s;
+    return isPhoto() ? u"photo "_s + symbology : symbology;
+}
+
+std::vector<SharedPicture> loadSharedSet()
+{
+    const QDir folder(QStringLiteral(TESSERA_SHARED_DIR "/barcodes"));
+    QFile list(folder.filePath(u"expected.jsonl"_s));
+    std::vector<SharedPicture> pictures;
+    if (!list.open(QIODevice::ReadOnly))
+        return pictures;
+    while (!list.atEnd()) {
+        const QJsonObject entry = QJsonDocument::fromJson(list.readLine()).object();
+        if (entry.isEmpty())
+            continue;
+        SharedPicture picture;
+        picture.file = entry.value(u"file"_s).toString();
+        picture.path = folder.filePath(picture.file);
+        picture.symbology = entry.value(u"format"_s).toString();
+        picture.cardFormat = BarcodeFormats::fromRawValue(entry.value(u"cardFormat"_s).toString());
+        if (!entry.value(u"text"_s).isNull())
+            picture.text = entry.value(u"text"_s).toString();
+        pictures.push_back(std::move(picture));
+    }
+    return pictures;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

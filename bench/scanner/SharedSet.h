@@ -1,0 +1,29 @@
+#pragma once
+
+#include "BarcodeFormat.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+/// One picture of the shared barcode set (TESSERA_SHARED_DIR/barcodes/expected.jsonl).
+struct SharedPicture {
+    QString file;                             ///< relative to the set's folder
+    QString path;                             ///< absolute
+    QString symbology;                        ///< ZXing's name; empty for a picture without a code
+    std::optional<BarcodeFormat> cardFormat;  ///< nullopt without a code
+    QString text;                             ///< expected text; null without a code
+
+    [[nodiscard]] bool hasCode() const { return !text.isNull(); }
+    [[nodiscard]] bool isPhoto() const { return file.startsWith(u"photos/"); }
+    /// Row of the report: the symbology, photos apart ("photo EAN-13"), "no code" for the rest.
+    [[nodiscard]] QString group() const;
+};
+
+/// Returns every picture of the set, in file order; empty when the list cannot be read.
+[[nodiscard]] std::vector<SharedPicture> loadSharedSet();
+
+/// Returns the file's bytes, empty when unreadable.
+[[nodiscard]] QByteArray readFile(const QString &path);

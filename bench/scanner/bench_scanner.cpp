@@ -1,0 +1,120 @@
+// Speed of the barcode scanner, and (with --report or --report-upscaled) its accuracy on the shared
+// picture set beside zbarimg and ZXing's defaults.
+//
+//   bench_scanner                      Google Benchmark timings
+//   bench_scanner --report             per-symbology table for the pictures as stored
+//   bench_scanner --report-upscaled    the same with every picture scaled to about 12 MP
+
+#include "AccuracyReport.h"
+#include "BarcodeScanner.h"
+#include "DecoderClient.h"
+#include "DecoderProtocol.h"
+#include "HelperProcess.h"
+#include "PictureDecoding.h"
+#include "SharedSet.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QImage sharedPicture(const char *file)
+{
+    return decodePicture(readFile(QStringLiteral(TESSERA_SHARED_DIR "/barcodes/") + QString::fromLatin1(file)));
+}
+
+// The whole scan of a decoded picture: conversion, process hop, detection.
+void scanPicture(benchmark::State &state, const char *file)
+{
+    const QImage image = sharedPicture(file);
+    if (image.isNull()) {
+        state.SkipWithError("picture missing");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BarcodeScanner::scanNow(image));
+}
+BENCHMARK_CAPTURE(scanPicture, small_qr, "qrcode-1/1.png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scanPicture, ean13_photo_of_product, "ean13-2/03.png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scanPicture, no_code, "falsepositives-2/01.png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scanPicture, photo_12mp_qr, "photos/qrcode-0.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scanPicture, photo_12mp_pdf417, "photos/pdf417-1.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scanPicture, photo_12mp_no_code, "photos/nocode-0.jpg")->Unit(benchmark::kMillisecond);
+
+// Decoding the file bytes of a 12 MP JPEG, which scanBytes() adds before the scan.
+void decodeJpeg12Mp(benchmark::State &state)
+{
+    const QByteArray bytes = readFile(QStringLiteral(TESSERA_SHARED_DIR "/barcodes/photos/qrcode-0.jpg"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodePicture(bytes));
+}
+BENCHMARK(decodeJpeg12Mp)->Unit(benchmark::kMillisecond);
+
+// The process hop alone: start the helper, hand it a picture it rejects at once (stride below the
+// width), read its exit. Compared with QProcess doing the same from this thread.
+std::string rejectedRequest(std::uint32_t side)
+{
+    DecoderProtocol::RequestHeader header{side, side, side - 1, DecoderProtocol::luminance8};
+    const auto bytes = DecoderProtocol::encodeRequestHeader(header);
+    return {reinterpret_cast<const char *>(bytes.data()), bytes.size()};
+}
+
+void hopPosixSpawn(benchmark::State &state)
+{
+    const std::string request = rejectedRequest(64);
+    for (auto _ : state) {
+        auto outcome = HelperProcess::run(TESSERA_DECODER_PATH, {}, {request},
+                                          std::chrono::steady_clock::now() + std::chrono::seconds(5));
+        benchmark::DoNotOptimize(outcome);
+    }
+}
+BENCHMARK(hopPosixSpawn)->Unit(benchmark::kMillisecond);
+
+void hopQProcess(benchmark::State &state)
+{
+    const std::string request = rejectedRequest(64);
+    for (auto _ : state) {
+        QProcess process;
+        process.start(QStringLiteral(TESSERA_DECODER_PATH), {});
+        process.waitForStarted();
+        process.write(request.data(), qint64(request.size()));
+        process.closeWriteChannel();
+        process.waitForFinished();
+        benchmark::DoNotOptimize(process.readAllStandardOutput());
+    }
+}
+BENCHMARK(hopQProcess)->Unit(benchmark::kMillisecond);
+
+// Hop plus a 12 MP transfer and the cheapest detection: a blank 12 MP picture through the helper.
+void hopWith12MpBlank(benchmark::State &state)
+{
+    QImage blank(4000, 3000, QImage::Format_Grayscale8);
+    blank.fill(255);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DecoderClient::detect(blank));
+}
+BENCHMARK(hopWith12MpBlank)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("TESSERA_DECODER", TESSERA_DECODER_PATH);
+    QCoreApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--report") == 0)
+            return printAccuracyReport(false);
+        if (std::strcmp(argv[i], "--report-upscaled") == 0)
+            return printAccuracyReport(true);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
