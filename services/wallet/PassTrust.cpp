@@ -1,5 +1,7 @@
 #include "PassTrust.h"
 
+#include "SigningSettings.h"
+
 PassTrust PassTrust::system()
 {
     return {};
@@ -14,5 +16,5 @@ PassTrust PassTrust::caFile(QString path)
 
 PassTrust PassTrust::fromSettings()
 {
-    return caFile(qEnvironmentVariable("TESSERA_SIGNING_CA"));
+    return caFile(SigningSettings::load().caFile);
 }

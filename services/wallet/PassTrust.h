@@ -11,7 +11,9 @@ public:
     [[nodiscard]] static PassTrust system();
     /// Trusts exactly the certificates in the PEM file at `path`; the file is read at each load.
     [[nodiscard]] static PassTrust caFile(QString path);
-    /// Returns caFile(TESSERA_SIGNING_CA) when that variable is set and not empty, else system().
+    /// Returns caFile() of the signing settings' CA file (TESSERA_SIGNING_CA, else "signing/ca" of
+    /// tessera.conf) when one is configured, else system(). Throws SigningConfigError when
+    /// tessera.conf holds a secret that others may read (SigningSettings::load()).
     [[nodiscard]] static PassTrust fromSettings();
 
     /// Returns the PEM file's path, or an empty text for the system store.

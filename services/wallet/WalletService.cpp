@@ -1,6 +1,7 @@
 #include "WalletService.h"
 
 #include "DataLocation.h"
+#include "PassBuild.h"
 #include "PassPackage.h"
 #include "WalletError.h"
 #include "WalletFolder.h"
@@ -8,17 +9,14 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include <stdexcept>
-
 namespace WalletService {
 namespace {
 
 AddPassPresenter *registeredPresenter = nullptr;
 
-QCoro::Task<QByteArray> defaultBuild(const CardStyle &)
+QCoro::Task<QByteArray> defaultBuild(const CardStyle &card)
 {
-    throw std::logic_error("PassBuilder::build is not linked yet");
-    co_return {};
+    return PassBuilder::build(card);
 }
 
 bool onGuiThread()
