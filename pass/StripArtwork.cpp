@@ -35,8 +35,8 @@ QBrush background(const CardStyle &card)
     return gradient;
 }
 
-/// Fits the logo into `box` on a transparent layer and fills the box's continuous-corner shape with
-/// that layer: unlike a clip path, the filled shape's edge is anti-aliased.
+// Fits the logo into `box` on a transparent layer and fills the box's continuous-corner shape with
+// that layer: unlike a clip path, the filled shape's edge is anti-aliased.
 void drawRoundedLogo(QPainter &painter, const QImage &logo, const QRectF &box, qreal radius)
 {
     QImage layer(PassArtwork::devicePixels(painter, box), QImage::Format_ARGB32_Premultiplied);

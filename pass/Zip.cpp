@@ -53,7 +53,7 @@ quint32 checked32(qint64 value, const char *what)
     return quint32(value);
 }
 
-/// One raw deflate stream state reused for every entry of an archive.
+// One raw deflate stream state reused for every entry of an archive.
 class Deflater
 {
 public:
@@ -70,7 +70,7 @@ public:
     Deflater(const Deflater &) = delete;
     Deflater &operator=(const Deflater &) = delete;
 
-    /// Appends the raw deflate stream of `input` to `out` and returns its length.
+    // Appends the raw deflate stream of `input` to `out` and returns its length.
     qint64 compressInto(const QByteArray &input, QByteArray &out)
     {
         deflateReset(&m_stream);

@@ -23,7 +23,7 @@ namespace {
 
 const PassSettings settings{QStringLiteral("pass.ro.tessera.dev"), QStringLiteral("TESSERA000")};
 
-/// A JPEG of random noise at quality 90, grown until it holds about 1 MB.
+// A JPEG of random noise at quality 90, grown until it holds about 1 MB.
 QByteArray megabyteJpeg()
 {
     QRandomGenerator random(7);
@@ -85,7 +85,7 @@ void passJson(benchmark::State &state)
 }
 BENCHMARK(passJson)->Unit(benchmark::kMicrosecond);
 
-/// range(0): 0 decodes at full size, 1 at the icon's 177 x 177 pixel logo box (as the icon does).
+// range(0): 0 decodes at full size, 1 at the icon's 177 x 177 pixel logo box (as the icon does).
 void decodeLogo(benchmark::State &state)
 {
     const std::optional<QByteArray> &bytes = card(true).logoImageData;
@@ -117,8 +117,8 @@ void renderStrip(benchmark::State &state)
 }
 BENCHMARK(renderStrip)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-/// range(0): 0 icon, 1 strip; range(1): PNG quality. Qt maps quality q to zlib level (100 - q) * 9 / 91:
-/// 100 -> 0, 89 -> 1, 79 -> 2, 69 -> 3, 59 -> 4, 39 -> 6, 0 -> 9; -1 keeps libpng's default (6).
+// range(0): 0 icon, 1 strip; range(1): PNG quality. Qt maps quality q to zlib level (100 - q) * 9 / 91:
+// 100 -> 0, 89 -> 1, 79 -> 2, 69 -> 3, 59 -> 4, 39 -> 6, 0 -> 9; -1 keeps libpng's default (6).
 void encodePng(benchmark::State &state)
 {
     const bool strip = state.range(0) != 0;
@@ -143,7 +143,7 @@ void manifest(benchmark::State &state)
 }
 BENCHMARK(manifest)->Unit(benchmark::kMicrosecond);
 
-/// range(0): deflate level.
+// range(0): deflate level.
 void zipArchive(benchmark::State &state)
 {
     const PassFiles files = completeFiles(false);
@@ -160,7 +160,7 @@ void zipArchive(benchmark::State &state)
 }
 BENCHMARK(zipArchive)->DenseRange(0, 9, 1)->ArgName("level")->Unit(benchmark::kMillisecond);
 
-/// The whole synchronous part of a build: content files, manifest, archive.
+// The whole synchronous part of a build: content files, manifest, archive.
 void wholePass(benchmark::State &state)
 {
     const bool withLogo = state.range(0) != 0;

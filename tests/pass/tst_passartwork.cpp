@@ -39,7 +39,7 @@ QByteArray solidLogo(QSize size, QColor color, const char *format = "png")
     return encoded(image, format);
 }
 
-/// The pixel at layout point `point` (3 pixels per point), sampled at the middle of its 3 x 3 block.
+// The pixel at layout point `point` (3 pixels per point), sampled at the middle of its 3 x 3 block.
 QColor at(const QImage &image, QPointF point)
 {
     return image.pixelColor(int(point.x() * 3) + 1, int(point.y() * 3) + 1);
@@ -51,7 +51,7 @@ bool near(QColor actual, QColor expected, int tolerance = 3)
            && qAbs(actual.blue() - expected.blue()) <= tolerance;
 }
 
-/// The smallest rectangle of device pixels whose colour differs from `background`, or an empty one.
+// The smallest rectangle of device pixels whose colour differs from `background`, or an empty one.
 QRect inkBounds(const QImage &image, QColor background, const QRect &within = {})
 {
     const QRect area = within.isNull() ? image.rect() : within;

@@ -30,8 +30,8 @@ QByteArray randomBytes(qsizetype size, quint32 seed)
     return bytes;
 }
 
-/// Nine files like a pass: text, incompressible and repetitive data, identical copies, an empty file
-/// and a non-ASCII name.
+// Nine files like a pass: text, incompressible and repetitive data, identical copies, an empty file
+// and a non-ASCII name.
 PassFiles sampleFiles()
 {
     const QByteArray icon = randomBytes(3000, 1);
@@ -80,7 +80,7 @@ struct ArchiveCloser
 };
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 
-/// Opens `bytes` with libzip's consistency checks (local and central headers must agree).
+// Opens `bytes` with libzip's consistency checks (local and central headers must agree).
 Archive openWithLibzip(const QByteArray &bytes)
 {
     zip_error_t error;
