@@ -6,12 +6,12 @@
 #
 #   bench/signing/compare-passkit.sh [RUNS]        (default 30)
 #
-# Needs build/cli/tessera, build/signer/tessera-signer, node, npm, hyperfine, openssl, unzip.
+# Needs build/app/tessera, build/signer/tessera-signer, node, npm, hyperfine, openssl, unzip.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-tessera="${TESSERA:-$root/build/cli/tessera}"
+tessera="${TESSERA:-$root/build/app/tessera}"
 runs="${1:-30}"
 
 [ -d "$here/passkit/node_modules/passkit-generator" ] || (cd "$here/passkit" && npm install --no-audit --no-fund >/dev/null)
