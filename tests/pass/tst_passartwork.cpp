@@ -1,4 +1,5 @@
 #include "IconArtwork.h"
+#include "LogoImage.h"
 #include "StripArtwork.h"
 
 #include <QBuffer>
@@ -258,6 +259,31 @@ private Q_SLOTS:
         card.logoImageData = solidLogo({64, 64}, QColor(0, 200, 0), format.constData());
         QVERIFY(near(at(IconArtwork{card}.render(), {43.5, 43.5}), QColor(0, 200, 0), 6));
         QVERIFY(near(at(StripArtwork{card}.render(), {36, 72}), QColor(0, 200, 0), 6));
+    }
+
+    void logoOrientationIsApplied()
+    {
+        // Stored 800 x 400, left half red, right half blue; its EXIF orientation turns it a quarter
+        // clockwise, so it shows 400 x 800 with red on top.
+        QImage stored(800, 400, QImage::Format_RGB32);
+        stored.fill(Qt::blue);
+        QPainter(&stored).fillRect(0, 0, 400, 400, Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setTransformation(QImageIOHandler::TransformationRotate90);
+        QVERIFY(writer.write(stored));
+
+        CardStyle card = plainCard(QString());
+        card.logoImageData = bytes;
+        const QImage icon = IconArtwork{card}.render();
+        const QRect ink = inkBounds(icon, QColor(0x20, 0x40, 0x80));
+        QVERIFY2(qAbs(ink.width() - 88) <= 2, qPrintable(QString::number(ink.width())));
+        QVERIFY2(qAbs(ink.height() - 59 * 3) <= 1, qPrintable(QString::number(ink.height())));
+        QVERIFY(near(at(icon, {43.5, 25}), Qt::red, 12));
+        QVERIFY(near(at(icon, {43.5, 62}), Qt::blue, 12));
+        QCOMPARE(PassArtwork::decodeLogo(bytes).size(), QSize(400, 800));
     }
 
     void unreadableLogoDrawsLikeNoLogo_data()
