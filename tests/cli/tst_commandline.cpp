@@ -131,6 +131,40 @@ private Q_SLOTS:
         QVERIFY(!help.out.contains(QStringLiteral("Usage")));
     }
 
+    void scanPrintsTheCodeAndAppliesIt()
+    {
+        const QString barcodes = QStringLiteral(TESSERA_SHARED_DIR "/barcodes/");
+        const QString id = run({QStringLiteral("add"), QStringLiteral("--format"), QStringLiteral("qr")}).out.trimmed();
+        const Run scanned = run({QStringLiteral("scan"), barcodes + QStringLiteral("ean13-1/1.png"), QStringLiteral("--apply"), id});
+        QCOMPARE(scanned.status, int(exitOk));
+        QCOMPARE(scanned.out, QStringLiteral("{\"value\":\"8413000065504\",\"format\":\"PKBarcodeFormatCode128\"}\n"));
+        const CardStyle card = CardStore(m_dir.path()).cards().constLast();
+        QCOMPARE(card.barcodeValue, QStringLiteral("8413000065504"));
+        QCOMPARE(card.barcodeFormat, BarcodeFormat::code128);
+
+        const QByteArray before = fileBytes();
+        const Run nothing = run({QStringLiteral("scan"), barcodes + QStringLiteral("falsepositives-2/01.png"), QStringLiteral("--apply"), id});
+        QCOMPARE(nothing.status, int(exitFailed));
+        QCOMPARE(nothing.err, QStringLiteral("Nu am putut citi niciun cod de bare din poza asta.\n"));
+        QCOMPARE(fileBytes(), before);
+        QCOMPARE(run({QStringLiteral("scan"), m_dir.filePath(QStringLiteral("cards.json"))}).status, int(exitFailed));
+    }
+
+    void passWithUnusableSigningSettingsWritesNothing()
+    {
+        const QString id = run({QStringLiteral("add"), QStringLiteral("--barcode"), QStringLiteral("1")}).out.trimmed();
+        const QString output = m_dir.filePath(QStringLiteral("card.pkpass"));
+        qputenv("TESSERA_SIGNING_ENDPOINT", "http://signer.example.com/tessera/sign.php");
+        qputenv("TESSERA_SIGNING_SECRET", QByteArray(48, 'a'));
+        const Run result = run({QStringLiteral("pass"), id, QStringLiteral("-o"), output});
+        qunsetenv("TESSERA_SIGNING_ENDPOINT");
+        qunsetenv("TESSERA_SIGNING_SECRET");
+        QCOMPARE(result.status, int(exitFailed));
+        QVERIFY(!result.err.contains(QString(48, u'a')));
+        QVERIFY(!QFile::exists(output));
+        QCOMPARE(run({QStringLiteral("pass"), id}).status, int(exitUsage));
+    }
+
     void failedSaveFailsTheCommand()
     {
         // The data folder lies under a plain file, so cards.json can never be written.
@@ -151,5 +185,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCommandLine)
+QTEST_MAIN(TestCommandLine)
 #include "tst_commandline.moc"
