@@ -1,4 +1,6 @@
 #include "CommandLine.h"
+#include "Screenshots.h"
+#include "TesseraApp.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -15,6 +17,26 @@ void dropQtChatter(QtMsgType type, const QMessageLogContext &, const QString &me
         QTextStream(stderr) << message << '\n';
 }
 
+// `tessera --screenshot DIR` renders the screens to PNG files, offscreen.
+int runScreenshots(int argc, char *argv[], const QString &directory)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    return renderScreenshots(directory);
+}
+
+int runApp(int argc, char *argv[])
+{
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tessera"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("ro.tessera.Tessera"));
+    TesseraApp app;
+    if (!app.load())
+        return exitFailed;
+    return QGuiApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -24,13 +46,13 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
+    if (arguments.size() == 3 && arguments.at(1) == u"--screenshot")
+        return runScreenshots(argc, argv, arguments.at(2));
+    if (!wantsCommandLine(arguments))
+        return runApp(argc, argv);
+
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (!wantsCommandLine(arguments)) {
-        err << QStringLiteral("Fereastra aplicației nu este încă disponibilă; vezi tessera --help.") << '\n';
-        return exitUsage;
-    }
-
     qInstallMessageHandler(dropQtChatter);
     // Pass artwork is drawn offscreen: the command line never needs a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -1,0 +1,224 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tessera
+
+// The add-pass sheet: the pass as the wallet will show it, read from the pass's own files, with
+// "Anulează" and "Adaugă". It opens above every sheet already open in the window.
+Popup {
+    id: popup
+    required property AddPassSheetModel sheet
+
+    z: 100
+    width: parent ? parent.width : 0
+    height: parent ? parent.height - 12 : 0
+    y: 12
+    modal: true
+    focus: true
+    padding: 0
+    closePolicy: Popup.CloseOnEscape
+
+    Overlay.modal: Rectangle { color: Theme.dimmer }
+
+    background: Rectangle {
+        color: Theme.groupedBackground
+        radius: 12
+        Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
+    }
+
+    Connections {
+        target: popup.sheet
+        function onCloseRequested() { popup.close() }
+    }
+    onClosed: sheet.sheetClosed()
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 56
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
+            Repeater {
+                model: [ { text: "Anulează", strong: false }, { text: "Adaugă", strong: true } ]
+                delegate: AbstractButton {
+                    id: barButton
+                    required property var modelData
+                    required property int index
+                    Layout.fillHeight: true
+                    Layout.alignment: index === 0 ? Qt.AlignLeft : Qt.AlignRight
+                    Layout.fillWidth: true
+                    leftPadding: 8
+                    rightPadding: 8
+                    text: modelData.text
+                    Accessible.name: text
+                    Accessible.role: Accessible.Button
+                    onClicked: modelData.strong ? popup.sheet.add() : popup.sheet.cancel()
+                    contentItem: Text {
+                        text: barButton.text
+                        color: Theme.accent
+                        opacity: barButton.pressed ? 0.4 : 1
+                        font.pixelSize: Theme.bodySize
+                        font.weight: barButton.modelData.strong ? Font.DemiBold : Font.Normal
+                        horizontalAlignment: barButton.index === 0 ? Text.AlignLeft : Text.AlignRight
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                }
+            }
+        }
+
+        Flickable {
+            id: flick
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: width
+            contentHeight: body.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+
+            ColumnLayout {
+                id: body
+                width: flick.width
+                spacing: 0
+
+                Rectangle {
+                    // The pass itself, in its own colours.
+                    id: pass
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    Layout.topMargin: 8
+                    implicitHeight: passColumn.implicitHeight
+                    radius: 14
+                    color: popup.sheet.backgroundColor
+                    clip: true
+
+                    ColumnLayout {
+                        id: passColumn
+                        width: parent.width
+                        spacing: 0
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Layout.margins: 14
+                            spacing: 10
+                            Image {
+                                visible: popup.sheet.iconSource.toString() !== ""
+                                source: popup.sheet.iconSource
+                                Layout.preferredWidth: 29
+                                Layout.preferredHeight: 29
+                                fillMode: Image.PreserveAspectFit
+                                smooth: true
+                            }
+                            Text {
+                                text: popup.sheet.organizationName
+                                textFormat: Text.PlainText
+                                color: popup.sheet.foregroundColor
+                                font.pixelSize: Theme.headlineSize
+                                font.weight: Font.DemiBold
+                                elide: Text.ElideRight
+                                Layout.fillWidth: true
+                            }
+                        }
+                        Image {
+                            visible: popup.sheet.stripSource.toString() !== ""
+                            source: popup.sheet.stripSource
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: width * (sourceSize.height > 0 ? sourceSize.height / sourceSize.width : 0.33)
+                            fillMode: Image.PreserveAspectCrop
+                            smooth: true
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 14
+                            Layout.rightMargin: 14
+                            Layout.topMargin: 12
+                            text: popup.sheet.description
+                            textFormat: Text.PlainText
+                            color: popup.sheet.labelColor
+                            font.pixelSize: Theme.footnoteSize
+                            wrapMode: Text.Wrap
+                        }
+                        Rectangle {
+                            // The barcode on white, as a scanner at the till wants it.
+                            visible: popup.sheet.barcodeSource.toString() !== ""
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.topMargin: 16
+                            Layout.bottomMargin: 18
+                            implicitWidth: barcodeColumn.implicitWidth + 24
+                            implicitHeight: barcodeColumn.implicitHeight + 20
+                            radius: 8
+                            color: "#FFFFFF"
+                            ColumnLayout {
+                                id: barcodeColumn
+                                anchors.centerIn: parent
+                                spacing: 6
+                                Image {
+                                    id: barcodeImage
+                                    source: popup.sheet.barcodeSource
+                                    Layout.alignment: Qt.AlignHCenter
+                                    Layout.preferredWidth: popup.sheet.barcodeIsLinear ? Math.min(pass.width - 64, 260) : 150
+                                    Layout.preferredHeight: popup.sheet.barcodeIsLinear ? 70
+                                                          : width * (sourceSize.width > 0 ? sourceSize.height / sourceSize.width : 1)
+                                    fillMode: Image.PreserveAspectFit
+                                    smooth: false
+                                    Accessible.role: Accessible.Graphic
+                                    Accessible.name: "Cod de bare"
+                                }
+                                Text {
+                                    Layout.alignment: Qt.AlignHCenter
+                                    Layout.maximumWidth: barcodeImage.width
+                                    text: popup.sheet.barcodeText
+                                    textFormat: Text.PlainText
+                                    color: "#000000"
+                                    font.pixelSize: Theme.captionSize
+                                    elide: Text.ElideMiddle
+                                }
+                            }
+                        }
+                        Item { visible: popup.sheet.barcodeSource.toString() === ""; Layout.preferredHeight: 16 }
+                    }
+                }
+
+                Repeater {
+                    // The back of the pass.
+                    model: popup.sheet.backFields
+                    delegate: ColumnLayout {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 40
+                        Layout.rightMargin: 40
+                        Layout.topMargin: 18
+                        spacing: 2
+                        Text {
+                            text: modelData.label
+                            textFormat: Text.PlainText
+                            color: Theme.secondaryLabel
+                            font.pixelSize: Theme.footnoteSize
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: modelData.value
+                            textFormat: Text.PlainText
+                            color: Theme.label
+                            font.pixelSize: Theme.bodySize
+                            wrapMode: Text.WrapAnywhere
+                        }
+                    }
+                }
+
+                Text {
+                    visible: popup.sheet.errorMessage !== ""
+                    Layout.fillWidth: true
+                    Layout.margins: 40
+                    Layout.topMargin: 16
+                    text: popup.sheet.errorMessage
+                    color: Theme.destructive
+                    font.pixelSize: Theme.footnoteSize
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,107 @@
+#include "AddPassSheetModel.h"
+
+#include "CardVisuals.h"
+#include "PassBarcodeImage.h"
+#include "WalletFolder.h"
+
+#include <QImage>
+#include <QRegularExpression>
+#include <QVariantMap>
+
+namespace {
+
+QUrl firstPicture(const QMap<QString, QByteArray> &files, const QString &base)
+{
+    for (const QString &suffix : {QStringLiteral("@3x.png"), QStringLiteral("@2x.png"), QStringLiteral(".png")}) {
+        const QImage image = QImage::fromData(files.value(base + suffix));
+        if (!image.isNull())
+            return CardVisuals::pngDataUrl(image);
+    }
+    return {};
+}
+
+} // namespace
+
+AddPassSheetModel::AddPassSheetModel(LoadedPass pass, QString dataDirectory, QObject *parent)
+    : QObject(parent)
+    , m_pass(std::move(pass))
+    , m_dataDirectory(std::move(dataDirectory))
+{
+    m_icon = firstPicture(m_pass.files, QStringLiteral("icon"));
+    m_strip = firstPicture(m_pass.files, QStringLiteral("strip"));
+    if (m_pass.barcode)
+        m_barcode = CardVisuals::pngDataUrl(drawPassBarcode(*m_pass.barcode));
+}
+
+bool AddPassSheetModel::barcodeIsLinear() const
+{
+    return m_pass.barcode && m_pass.barcode->format == u"PKBarcodeFormatCode128";
+}
+
+QString AddPassSheetModel::barcodeText() const
+{
+    if (!m_pass.barcode)
+        return {};
+    return m_pass.barcode->altText.isEmpty() ? m_pass.barcode->message : m_pass.barcode->altText;
+}
+
+QVariantList AddPassSheetModel::backFields() const
+{
+    QVariantList fields;
+    for (const PassField &field : m_pass.backFields)
+        fields.append(QVariantMap{{QStringLiteral("label"), field.label}, {QStringLiteral("value"), field.value}});
+    return fields;
+}
+
+QColor AddPassSheetModel::passColor(const QString &key, const QColor &fallback) const
+{
+    static const QRegularExpression rgb(
+        QStringLiteral(R"(^\s*rgb\(\s*(\d{1,3})\s*,\s*(\d{1,3})\s*,\s*(\d{1,3})\s*\)\s*$)"));
+    const QRegularExpressionMatch match = rgb.match(m_pass.passJson.value(key).toString());
+    if (!match.hasMatch())
+        return fallback;
+    const int r = match.captured(1).toInt();
+    const int g = match.captured(2).toInt();
+    const int b = match.captured(3).toInt();
+    if (r > 255 || g > 255 || b > 255)
+        return fallback;
+    return QColor(r, g, b);
+}
+
+QColor AddPassSheetModel::backgroundColor() const
+{
+    return passColor(QStringLiteral("backgroundColor"), QColor(0xF2, 0xF2, 0xF7));
+}
+
+QColor AddPassSheetModel::foregroundColor() const
+{
+    return passColor(QStringLiteral("foregroundColor"), Qt::black);
+}
+
+QColor AddPassSheetModel::labelColor() const
+{
+    return passColor(QStringLiteral("labelColor"), QColor(0x6C, 0x6C, 0x70));
+}
+
+void AddPassSheetModel::add()
+{
+    try {
+        const QString path = WalletFolder(m_dataDirectory).store(m_pass);
+        Q_EMIT added(path);
+        Q_EMIT closeRequested();
+    } catch (const WalletFolderError &error) {
+        m_errorMessage = error.message();
+        Q_EMIT errorMessageChanged();
+    }
+}
+
+void AddPassSheetModel::cancel()
+{
+    Q_EMIT closeRequested();
+}
+
+void AddPassSheetModel::sheetClosed()
+{
+    if (m_sheet)
+        m_sheet->deleteLater();
+}

@@ -1,0 +1,114 @@
+// The editor's actions: saving, the two photo flows and the wallet hand-off.
+#include "CardEditorModel.h"
+
+#include "BarcodeScanner.h"
+#include "CardStore.h"
+#include "ErrorText.h"
+#include "PassBuild.h"
+#include "PictureFile.h"
+#include "WalletService.h"
+
+namespace {
+
+QCoro::Task<void> defaultHandOff(CardStyle card)
+{
+    WalletService::Options options;
+    options.build = [](const CardStyle &toBuild) { return PassBuilder::build(toBuild); };
+    co_await WalletService::addToWallet(std::move(card), std::move(options));
+}
+
+} // namespace
+
+void CardEditorModel::saveAndClose()
+{
+    if (m_store)
+        m_store->upsert(m_card);
+    Q_EMIT closeRequested();
+}
+
+void CardEditorModel::removeLogo()
+{
+    setCardField([](CardStyle &card) { card.logoImageData.reset(); });
+}
+
+void CardEditorModel::selectLogoPhoto(const QUrl &file)
+{
+    if (file == m_selectedPhoto)
+        return;
+    m_selectedPhoto = file;
+    if (!file.isEmpty())
+        loadLogo(file); // runs on by itself; nothing cancels it
+}
+
+void CardEditorModel::selectBarcodePhoto(const QUrl &file)
+{
+    if (m_isScanning || file == m_selectedBarcodePhoto)
+        return;
+    m_selectedBarcodePhoto = file;
+    if (!file.isEmpty())
+        scanBarcodePhoto(file);
+}
+
+void CardEditorModel::addToWallet()
+{
+    if (!canAddToWallet())
+        return;
+    setErrorMessage({});
+    setAdding(true);
+    if (m_store)
+        m_store->upsert(m_card);
+    runHandOff(m_card);
+}
+
+QCoro::Task<void> CardEditorModel::loadLogo(QUrl file)
+{
+    const QPointer<CardEditorModel> self(this);
+    const std::optional<PictureFile> picture = co_await loadPictureFile(file, false);
+    if (!self)
+        co_return;
+    if (picture)
+        setCardField([&](CardStyle &card) { card.logoImageData = picture->bytes; });
+    Q_EMIT logoLoaded();
+}
+
+QCoro::Task<void> CardEditorModel::scanBarcodePhoto(QUrl file)
+{
+    const QPointer<CardEditorModel> self(this);
+    const std::optional<PictureFile> picture = co_await loadPictureFile(file, true);
+    if (!self)
+        co_return;
+    if (!picture || picture->image.isNull()) {
+        Q_EMIT scanFinished();
+        co_return;
+    }
+    setScanning(true);
+    const std::optional<BarcodeScanner::Result> result = co_await BarcodeScanner::scan(picture->image);
+    if (!self)
+        co_return;
+    if (result) {
+        setCardField([&](CardStyle &card) { card.barcodeValue = result->value; });
+        setCardField([&](CardStyle &card) { card.barcodeFormat = result->format; });
+    } else {
+        setErrorMessage(QStringLiteral("Nu am putut citi niciun cod de bare din poza asta."));
+    }
+    setScanning(false);
+    Q_EMIT scanFinished();
+}
+
+QCoro::Task<void> CardEditorModel::runHandOff(CardStyle card)
+{
+    const QPointer<CardEditorModel> self(this);
+    const HandOff handOff = m_handOff ? m_handOff : HandOff(defaultHandOff);
+    QString failure;
+    try {
+        co_await handOff(std::move(card));
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty())
+        setErrorMessage(failure);
+    setAdding(false);
+    Q_EMIT addFinished();
+}

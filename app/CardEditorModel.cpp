@@ -1,0 +1,190 @@
+#include "CardEditorModel.h"
+
+#include "CardStore.h"
+#include "CardVisuals.h"
+
+#include <QImageReader>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+CardEditorModel::CardEditorModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void CardEditorModel::begin(const CardStyle &card)
+{
+    m_begun = true;
+    m_card = card;
+    m_logoSource = CardVisuals::logoSource(m_card.logoImageData);
+    Q_EMIT cardChanged();
+    Q_EMIT canAddToWalletChanged();
+}
+
+void CardEditorModel::setHandOff(HandOff handOff)
+{
+    m_handOff = std::move(handOff);
+}
+
+void CardEditorModel::setStore(CardStore *store)
+{
+    if (store == m_store)
+        return;
+    m_store = store;
+    Q_EMIT storeChanged();
+}
+
+void CardEditorModel::setCardId(const QString &id)
+{
+    m_requestedId = id;
+}
+
+void CardEditorModel::componentComplete()
+{
+    if (m_begun)
+        return;
+    const std::optional<QUuid> id = parseCanonicalUuid(QStringView(m_requestedId));
+    std::optional<CardStyle> stored;
+    if (id && m_store)
+        stored = m_store->card(*id);
+    begin(stored.value_or(CardStyle()));
+}
+
+QString CardEditorModel::screenTitle() const
+{
+    return CardVisuals::screenTitle(m_card);
+}
+
+void CardEditorModel::setCardField(const std::function<void(CardStyle &)> &change)
+{
+    CardStyle changed = m_card;
+    change(changed);
+    if (changed == m_card)
+        return;
+    const bool couldAdd = canAddToWallet();
+    const bool logoChanged = changed.logoImageData != m_card.logoImageData;
+    m_card = std::move(changed);
+    if (logoChanged)
+        m_logoSource = CardVisuals::logoSource(m_card.logoImageData);
+    Q_EMIT cardChanged();
+    if (couldAdd != canAddToWallet())
+        Q_EMIT canAddToWalletChanged();
+}
+
+void CardEditorModel::setTitle(const QString &title)
+{
+    setCardField([&](CardStyle &card) { card.title = title; });
+}
+
+void CardEditorModel::setOrganizationName(const QString &name)
+{
+    setCardField([&](CardStyle &card) { card.organizationName = name; });
+}
+
+void CardEditorModel::setBarcodeValue(const QString &value)
+{
+    setCardField([&](CardStyle &card) { card.barcodeValue = value; });
+}
+
+int CardEditorModel::barcodeFormatIndex() const
+{
+    const auto &all = BarcodeFormats::allCases;
+    return int(std::find(all.begin(), all.end(), m_card.barcodeFormat) - all.begin());
+}
+
+void CardEditorModel::setBarcodeFormatIndex(int index)
+{
+    if (index < 0 || index >= int(BarcodeFormats::allCases.size()))
+        return;
+    setCardField([&](CardStyle &card) { card.barcodeFormat = BarcodeFormats::allCases[std::size_t(index)]; });
+}
+
+QStringList CardEditorModel::formatLabels() const
+{
+    QStringList labels;
+    for (const BarcodeFormat format : BarcodeFormats::allCases)
+        labels.append(CardVisuals::formatLabel(format));
+    return labels;
+}
+
+QColor CardEditorModel::backgroundColor() const
+{
+    return CardVisuals::colorOf(m_card.backgroundColorHex);
+}
+
+void CardEditorModel::setBackgroundColor(const QColor &color)
+{
+    setCardField([&](CardStyle &card) { card.backgroundColorHex = CardVisuals::hexOf(color); });
+}
+
+QColor CardEditorModel::backgroundColor2() const
+{
+    return CardVisuals::colorOf(m_card.backgroundColorHex2);
+}
+
+void CardEditorModel::setBackgroundColor2(const QColor &color)
+{
+    setCardField([&](CardStyle &card) { card.backgroundColorHex2 = CardVisuals::hexOf(color); });
+}
+
+QColor CardEditorModel::foregroundColor() const
+{
+    return CardVisuals::colorOf(m_card.foregroundColorHex);
+}
+
+void CardEditorModel::setForegroundColor(const QColor &color)
+{
+    setCardField([&](CardStyle &card) { card.foregroundColorHex = CardVisuals::hexOf(color); });
+}
+
+void CardEditorModel::setUseGradient(bool on)
+{
+    setCardField([&](CardStyle &card) { card.useGradient = on; });
+}
+
+QString CardEditorModel::scanLabel() const
+{
+    return m_isScanning ? QStringLiteral("Se citește codul…") : QStringLiteral("Scanează dintr-o poză");
+}
+
+QUrl CardEditorModel::picturesFolder() const
+{
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+}
+
+QStringList CardEditorModel::pictureNameFilters() const
+{
+    QStringList patterns;
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    for (const QByteArray &format : formats)
+        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
+    return {QStringLiteral("Imagini (") + patterns.join(u' ') + u')'};
+}
+
+void CardEditorModel::setScanning(bool on)
+{
+    if (on == m_isScanning)
+        return;
+    m_isScanning = on;
+    Q_EMIT isScanningChanged();
+}
+
+void CardEditorModel::setAdding(bool on)
+{
+    if (on == m_isAdding)
+        return;
+    const bool couldAdd = canAddToWallet();
+    m_isAdding = on;
+    Q_EMIT isAddingChanged();
+    if (couldAdd != canAddToWallet())
+        Q_EMIT canAddToWalletChanged();
+}
+
+void CardEditorModel::setErrorMessage(const QString &message)
+{
+    if (message == m_errorMessage)
+        return;
+    m_errorMessage = message;
+    Q_EMIT errorMessageChanged();
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "CardStyle.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+#include "CardStore.h"
+
+/// The card editor's state: a working copy of one card, the flags of its running tasks and its error
+/// text. Nothing reaches the store until saveAndClose() or addToWallet().
+///
+/// From QML: set `store` and, for an existing card, `cardId`; when the object is complete the working
+/// copy is that card of the store, or a new default card when `cardId` is empty or unknown.
+class CardEditorModel : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+
+    Q_PROPERTY(CardStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(QString cardId READ cardId WRITE setCardId NOTIFY cardChanged)
+
+    Q_PROPERTY(QString screenTitle READ screenTitle NOTIFY cardChanged)
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY cardChanged)
+    Q_PROPERTY(QString organizationName READ organizationName WRITE setOrganizationName NOTIFY cardChanged)
+    Q_PROPERTY(QString barcodeValue READ barcodeValue WRITE setBarcodeValue NOTIFY cardChanged)
+    Q_PROPERTY(int barcodeFormatIndex READ barcodeFormatIndex WRITE setBarcodeFormatIndex NOTIFY cardChanged)
+    Q_PROPERTY(QStringList formatLabels READ formatLabels CONSTANT)
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY cardChanged)
+    Q_PROPERTY(QColor backgroundColor2 READ backgroundColor2 WRITE setBackgroundColor2 NOTIFY cardChanged)
+    Q_PROPERTY(QColor foregroundColor READ foregroundColor WRITE setForegroundColor NOTIFY cardChanged)
+    Q_PROPERTY(bool useGradient READ useGradient WRITE setUseGradient NOTIFY cardChanged)
+    Q_PROPERTY(bool hasBarcode READ hasBarcode NOTIFY cardChanged)
+    Q_PROPERTY(bool hasLogo READ hasLogo NOTIFY cardChanged)
+    Q_PROPERTY(QUrl logoSource READ logoSource NOTIFY cardChanged)
+
+    Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
+    Q_PROPERTY(QString scanLabel READ scanLabel NOTIFY isScanningChanged)
+    Q_PROPERTY(bool isAdding READ isAdding NOTIFY isAddingChanged)
+    Q_PROPERTY(bool canAddToWallet READ canAddToWallet NOTIFY canAddToWalletChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY errorMessageChanged)
+
+    Q_PROPERTY(QUrl picturesFolder READ picturesFolder CONSTANT)
+    Q_PROPERTY(QStringList pictureNameFilters READ pictureNameFilters CONSTANT)
+
+public:
+    /// The wallet hand-off the editor awaits; the default builds the pass with PassBuilder::build
+    /// and hands it to WalletService::addToWallet.
+    using HandOff = std::function<QCoro::Task<void>(CardStyle)>;
+
+    explicit CardEditorModel(QObject *parent = nullptr);
+
+    /// Starts editing a copy of `card` (C++ callers; QML sets cardId instead).
+    void begin(const CardStyle &card);
+    /// Replaces the wallet hand-off (tests and tools).
+    void setHandOff(HandOff handOff);
+
+    [[nodiscard]] const CardStyle &card() const { return m_card; }
+    [[nodiscard]] CardStore *store() const { return m_store; }
+    void setStore(CardStore *store);
+    [[nodiscard]] QString cardId() const { return m_card.idText(); }
+    void setCardId(const QString &id);
+
+    [[nodiscard]] QString screenTitle() const;
+    [[nodiscard]] QString title() const { return m_card.title; }
+    void setTitle(const QString &title);
+    [[nodiscard]] QString organizationName() const { return m_card.organizationName; }
+    void setOrganizationName(const QString &name);
+    [[nodiscard]] QString barcodeValue() const { return m_card.barcodeValue; }
+    void setBarcodeValue(const QString &value);
+    /// The position of the card's format in formatLabels().
+    [[nodiscard]] int barcodeFormatIndex() const;
+    /// Sets the format at `index` of formatLabels(); other values are ignored.
+    void setBarcodeFormatIndex(int index);
+    /// "QR", "PDF417", "Aztec", "Code 128": the formats in their declaration order.
+    [[nodiscard]] QStringList formatLabels() const;
+    [[nodiscard]] QColor backgroundColor() const;
+    void setBackgroundColor(const QColor &color);
+    [[nodiscard]] QColor backgroundColor2() const;
+    void setBackgroundColor2(const QColor &color);
+    [[nodiscard]] QColor foregroundColor() const;
+    void setForegroundColor(const QColor &color);
+    [[nodiscard]] bool useGradient() const { return m_card.useGradient; }
+    void setUseGradient(bool on);
+    [[nodiscard]] bool hasBarcode() const { return !m_card.barcodeValue.isEmpty(); }
+    [[nodiscard]] bool hasLogo() const { return m_card.logoImageData.has_value(); }
+    /// The preview's logo, or an empty URL when there is none or its bytes are not a picture.
+    [[nodiscard]] QUrl logoSource() const { return m_logoSource; }
+
+    [[nodiscard]] bool isScanning() const { return m_isScanning; }
+    /// "Scanează dintr-o poză", or "Se citește codul…" while a scan runs.
+    [[nodiscard]] QString scanLabel() const;
+    [[nodiscard]] bool isAdding() const { return m_isAdding; }
+    /// False while the barcode value is empty or a pass is being added.
+    [[nodiscard]] bool canAddToWallet() const { return hasBarcode() && !m_isAdding; }
+    [[nodiscard]] QString errorMessage() const { return m_errorMessage; }
+    [[nodiscard]] bool hasError() const { return !m_errorMessage.isEmpty(); }
+
+    /// The folder the photo pickers open in (the user's Pictures folder).
+    [[nodiscard]] QUrl picturesFolder() const;
+    /// The photo pickers' name filter: every picture format Qt can read.
+    [[nodiscard]] QStringList pictureNameFilters() const;
+
+    /// "Salvează": stores the working copy as it is (no checks), then asks to close the screen.
+    Q_INVOKABLE void saveAndClose();
+    /// "Șterge logo": removes the logo from the working copy only; the logo picker's selection stays.
+    Q_INVOKABLE void removeLogo();
+    /// The logo picker's selection. A new selection loads the file off the GUI thread and sets its
+    /// bytes as the logo exactly as loaded; the same selection again does nothing.
+    Q_INVOKABLE void selectLogoPhoto(const QUrl &file);
+    /// The barcode picker's selection. A new selection loads and decodes the file off the GUI
+    /// thread; a picture is scanned (isScanning meanwhile) and fills value and format, or sets the
+    /// "no code" message; anything else does nothing at all.
+    Q_INVOKABLE void selectBarcodePhoto(const QUrl &file);
+    /// "Adaugă în Wallet": clears the error, stores the working copy and awaits the wallet hand-off;
+    /// a failure shows its text. Ignored while disabled.
+    Q_INVOKABLE void addToWallet();
+
+    void classBegin() override { }
+    void componentComplete() override;
+
+Q_SIGNALS:
+    void storeChanged();
+    void cardChanged();
+    void isScanningChanged();
+    void isAddingChanged();
+    void canAddToWalletChanged();
+    void errorMessageChanged();
+    /// The screen should close (after "Salvează").
+    void closeRequested();
+    /// A load or scan task finished (tests wait on these).
+    void logoLoaded();
+    void scanFinished();
+    void addFinished();
+
+private:
+    void setCardField(const std::function<void(CardStyle &)> &change);
+    void setScanning(bool on);
+    void setAdding(bool on);
+    void setErrorMessage(const QString &message);
+    QCoro::Task<void> loadLogo(QUrl file);
+    QCoro::Task<void> scanBarcodePhoto(QUrl file);
+    QCoro::Task<void> runHandOff(CardStyle card);
+
+    QPointer<CardStore> m_store;
+    CardStyle m_card;
+    QString m_requestedId;
+    bool m_begun = false;
+    QUrl m_logoSource;
+    QUrl m_selectedPhoto;
+    QUrl m_selectedBarcodePhoto;
+    bool m_isScanning = false;
+    bool m_isAdding = false;
+    QString m_errorMessage;
+    HandOff m_handOff;
+};

@@ -1,0 +1,302 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Tessera
+
+// The card editor: a live preview over the form that edits a working copy of one card. Nothing is
+// stored until "Salvează" or "Adaugă în Wallet"; leaving any other way drops the edits.
+Page {
+    id: page
+    /// The card to edit: the id of a stored card, or empty for a new default card.
+    property alias cardId: editor.cardId
+    property string backText: ""
+    /// Asks whoever shows the editor to close it (pop it, or dismiss its sheet).
+    signal closeRequested()
+
+    background: Rectangle { color: Theme.groupedBackground }
+
+    CardEditorModel {
+        id: editor
+        store: CardStore
+        onCloseRequested: page.closeRequested()
+    }
+
+    header: NavigationBar {
+        title: editor.screenTitle
+        showsBack: page.StackView.index > 0
+        backText: page.backText
+        onBack: page.StackView.view.pop()
+        actionText: "Salvează"
+        onAction: editor.saveAndClose()
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: form.implicitHeight + 32
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollIndicator.vertical: ScrollIndicator { }
+
+        ColumnLayout {
+            id: form
+            width: flick.width
+            spacing: 0
+
+            // 1: the preview of the working copy
+            CardPreview {
+                Layout.fillWidth: true
+                Layout.leftMargin: 20
+                Layout.rightMargin: 20
+                Layout.topMargin: 12
+                Layout.preferredHeight: implicitHeight
+                title: editor.title
+                hasBarcode: editor.hasBarcode
+                backgroundColor: editor.backgroundColor
+                backgroundColor2: editor.backgroundColor2
+                useGradient: editor.useGradient
+                foregroundColor: editor.foregroundColor
+                logoSource: editor.logoSource
+            }
+
+            // 2
+            FormSection {
+                title: "Detalii"
+                FormTextField {
+                    label: "Nume card"
+                    text: editor.title
+                    onTextEdited: editor.title = text
+                }
+                FormTextField {
+                    label: "Organizație (opțional)"
+                    separator: true
+                    text: editor.organizationName
+                    onTextEdited: editor.organizationName = text
+                }
+            }
+
+            // 3
+            FormSection {
+                title: "Cod de bare"
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 8
+                    implicitHeight: 46
+                    Text {
+                        text: "Format"
+                        color: Theme.label
+                        font.pixelSize: Theme.bodySize
+                        Layout.fillWidth: true
+                    }
+                    ComboBox {
+                        id: formatPicker
+                        model: editor.formatLabels
+                        currentIndex: editor.barcodeFormatIndex
+                        onActivated: index => editor.barcodeFormatIndex = index
+                        Accessible.name: "Format"
+                        implicitWidth: Math.max(formatLabel.implicitWidth + 34, 80)
+                        implicitHeight: 36
+                        flat: true
+                        font.pixelSize: Theme.bodySize
+                        background: Rectangle { color: formatPicker.pressed ? Theme.pressed : "transparent"; radius: 8 }
+                        indicator: Icon {
+                            x: formatPicker.width - width - 6
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 10; height: 17
+                            name: "chevron.updown"
+                            color: Theme.secondaryLabel
+                        }
+                        contentItem: Text {
+                            id: formatLabel
+                            leftPadding: 6
+                            rightPadding: 22
+                            text: formatPicker.displayText
+                            color: Theme.secondaryLabel
+                            font.pixelSize: Theme.bodySize
+                            horizontalAlignment: Text.AlignRight
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                        delegate: ItemDelegate {
+                            required property int index
+                            required property string modelData
+                            width: ListView.view ? ListView.view.width : 160
+                            text: modelData
+                            Accessible.name: modelData
+                            highlighted: formatPicker.highlightedIndex === index
+                            contentItem: Text {
+                                text: modelData
+                                color: Theme.label
+                                font.pixelSize: Theme.bodySize
+                                font.weight: formatPicker.currentIndex === index ? Font.DemiBold : Font.Normal
+                            }
+                            background: Rectangle { color: highlighted ? Theme.pressed : Theme.cellBackground }
+                        }
+                        popup.background: Rectangle {
+                            color: Theme.cellBackground
+                            radius: 12
+                            border.color: Theme.separator
+                        }
+                    }
+                }
+                FormTextField {
+                    label: "Valoare cod"
+                    separator: true
+                    text: editor.barcodeValue
+                    inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                    onTextEdited: editor.barcodeValue = text
+                }
+                FormButton {
+                    separator: true
+                    iconName: "camera.viewfinder"
+                    text: editor.scanLabel
+                    enabled: !editor.isScanning
+                    onClicked: barcodeDialog.open()
+                }
+            }
+
+            // 4
+            FormSection {
+                title: "Culori"
+                ColorRow {
+                    text: "Fundal"
+                    color: editor.backgroundColor
+                    onClicked: page.pickColor("backgroundColor")
+                }
+                Switch {
+                    id: gradientSwitch
+                    Layout.fillWidth: true
+                    implicitHeight: 46
+                    leftPadding: 16
+                    rightPadding: 16
+                    text: "Gradient"
+                    checked: editor.useGradient
+                    onToggled: editor.useGradient = checked
+                    Accessible.name: text
+                    background: Item {
+                        Rectangle {
+                            anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 16 }
+                            height: 1
+                            color: Theme.separator
+                        }
+                    }
+                    contentItem: Text {
+                        text: gradientSwitch.text
+                        color: Theme.label
+                        font.pixelSize: Theme.bodySize
+                        verticalAlignment: Text.AlignVCenter
+                        rightPadding: 64
+                    }
+                    indicator: Rectangle {
+                        x: gradientSwitch.width - width - 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 51
+                        height: 31
+                        radius: 15.5
+                        color: gradientSwitch.checked ? Theme.switchOn : Theme.switchOff
+                        Behavior on color { ColorAnimation { duration: 150 } }
+                        Rectangle {
+                            x: gradientSwitch.checked ? parent.width - width - 2 : 2
+                            y: 2
+                            width: 27
+                            height: 27
+                            radius: 13.5
+                            color: "#FFFFFF"
+                            border.width: 0.5
+                            border.color: "#1F000000"
+                            Behavior on x { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+                        }
+                    }
+                }
+                ColorRow {
+                    visible: editor.useGradient
+                    separator: true
+                    text: "Fundal 2"
+                    color: editor.backgroundColor2
+                    onClicked: page.pickColor("backgroundColor2")
+                }
+                ColorRow {
+                    separator: true
+                    text: "Text"
+                    color: editor.foregroundColor
+                    onClicked: page.pickColor("foregroundColor")
+                }
+            }
+
+            // 5
+            FormSection {
+                title: "Logo"
+                FormButton {
+                    iconName: "photo"
+                    text: "Alege logo"
+                    onClicked: logoDialog.open()
+                }
+                FormButton {
+                    visible: editor.hasLogo
+                    separator: true
+                    destructive: true
+                    text: "Șterge logo"
+                    onClicked: editor.removeLogo()
+                }
+            }
+
+            // 6: every message of the editor
+            FormSection {
+                visible: editor.hasError
+                Text {
+                    Layout.fillWidth: true
+                    Layout.margins: 16
+                    Layout.topMargin: 12
+                    Layout.bottomMargin: 12
+                    text: editor.errorMessage
+                    color: Theme.destructive
+                    font.pixelSize: Theme.footnoteSize
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            // 7
+            FormSection {
+                FormButton {
+                    iconName: "wallet.pass"
+                    text: "Adaugă în Wallet"
+                    busy: editor.isAdding
+                    enabled: editor.canAddToWallet
+                    onClicked: editor.addToWallet()
+                }
+            }
+        }
+    }
+
+    property string colorTarget
+    function pickColor(target) {
+        colorTarget = target
+        colorDialog.selectedColor = editor[target]
+        colorDialog.open()
+    }
+
+    ColorDialog {
+        id: colorDialog
+        title: "Alege culoarea"
+        options: ColorDialog.ShowAlphaChannel
+        onAccepted: editor[page.colorTarget] = selectedColor
+    }
+    FileDialog {
+        id: barcodeDialog
+        title: "Scanează dintr-o poză"
+        fileMode: FileDialog.OpenFile
+        currentFolder: editor.picturesFolder
+        nameFilters: editor.pictureNameFilters
+        onAccepted: editor.selectBarcodePhoto(selectedFile)
+    }
+    FileDialog {
+        id: logoDialog
+        title: "Alege logo"
+        fileMode: FileDialog.OpenFile
+        currentFolder: editor.picturesFolder
+        nameFilters: editor.pictureNameFilters
+        onAccepted: editor.selectLogoPhoto(selectedFile)
+    }
+}

@@ -1,0 +1,29 @@
+#include "CardStoreSingleton.h"
+
+#include <QJSEngine>
+#include <QPointer>
+#include <QQmlEngine>
+
+namespace {
+
+QPointer<CardStore> storeInstance;
+
+} // namespace
+
+void CardStoreSingleton::setInstance(CardStore *store)
+{
+    storeInstance = store;
+}
+
+CardStore *CardStoreSingleton::instance()
+{
+    return storeInstance.data();
+}
+
+CardStore *CardStoreSingleton::create(QQmlEngine *, QJSEngine *)
+{
+    CardStore *store = storeInstance.data();
+    if (store)
+        QJSEngine::setObjectOwnership(store, QJSEngine::CppOwnership);
+    return store;
+}

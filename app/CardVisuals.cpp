@@ -1,0 +1,76 @@
+#include "CardVisuals.h"
+
+#include "Color.h"
+#include "ContinuousCorners.h"
+#include "LogoImage.h"
+#include "PngEncoding.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace CardVisuals {
+
+QColor colorOf(const QString &hex)
+{
+    const Color color = Color::fromHex(hex);
+    return QColor::fromRgb(Color::toByte(color.red), Color::toByte(color.green), Color::toByte(color.blue));
+}
+
+QString hexOf(const QColor &picked)
+{
+    const QColor rgb = picked.toRgb();
+    return Color{rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF()}.toHex();
+}
+
+QString screenTitle(const CardStyle &card)
+{
+    return card.title.isEmpty() ? QStringLiteral("Card nou") : card.title;
+}
+
+QString formatLabel(BarcodeFormat format)
+{
+    switch (format) {
+    case BarcodeFormat::qr: return QStringLiteral("QR");
+    case BarcodeFormat::pdf417: return QStringLiteral("PDF417");
+    case BarcodeFormat::aztec: return QStringLiteral("Aztec");
+    case BarcodeFormat::code128: return QStringLiteral("Code 128");
+    }
+    return {};
+}
+
+QImage logoThumbnail(const std::optional<QByteArray> &bytes, qreal pixelsPerPoint)
+{
+    const int side = int(std::ceil(logoSide * pixelsPerPoint));
+    const QImage logo = PassArtwork::decodeLogo(bytes, QSize(side, side));
+    if (logo.isNull())
+        return {};
+    QImage thumbnail(side, side, QImage::Format_ARGB32_Premultiplied);
+    thumbnail.fill(Qt::transparent);
+    QPainter painter(&thumbnail);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QRectF box(0, 0, side, side);
+    painter.setClipPath(continuousRoundedRect(box, logoCornerRadius * pixelsPerPoint));
+    const QRectF target = PassArtwork::aspectFit(logo.size(), box);
+    painter.drawImage(target, logo.scaled(target.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    painter.end();
+    return thumbnail;
+}
+
+QUrl logoSource(const std::optional<QByteArray> &bytes)
+{
+    return pngDataUrl(logoThumbnail(bytes));
+}
+
+QUrl pngDataUrl(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    const QByteArray png = PassBuilder::encodePng(image);
+    if (png.isEmpty())
+        return {};
+    return QUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
+}
+
+} // namespace CardVisuals

@@ -1,0 +1,195 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tessera
+
+// The card list, home of the app: one row per stored card, the plus button for a new card, swipe a
+// row to delete it, tap it to edit it; an empty state while there is no card.
+Page {
+    id: root
+    background: Rectangle { color: Theme.groupedBackground }
+
+    CardListModel {
+        id: cards
+        store: CardStore
+    }
+
+    header: NavigationBar {
+        title: "Cardurile mele"
+        large: true
+        actionIcon: "plus"
+        actionName: "Card nou"
+        onAction: newCardSheet.present()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            // A failed save stays in view until a later save succeeds.
+            id: saveErrorBanner
+            visible: CardStore.saveError !== ""
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 8
+            implicitHeight: saveErrorText.implicitHeight + 20
+            radius: 10
+            color: Theme.destructive
+            Text {
+                id: saveErrorText
+                anchors.fill: parent
+                anchors.margins: 10
+                text: CardStore.saveError
+                color: "#FFFFFF"
+                font.pixelSize: Theme.footnoteSize
+                wrapMode: Text.Wrap
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+
+        ListView {
+            id: list
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: cards
+            // Room for the first card, which stands out of its row's top.
+            topMargin: 56
+            bottomMargin: 120
+            boundsBehavior: Flickable.StopAtBounds
+
+            // Each row is the 90-point frame of its card plus 4 above and below. The card, taller
+            // than its frame, stands out of it centred, so the cards stack like a wallet: every
+            // later row lies over the one before and takes the taps where its card shows.
+            delegate: SwipeDelegate {
+                id: row
+                required property int index
+                required property string cardId
+                required property string title
+                required property bool hasBarcode
+                required property color backgroundColor
+                required property color backgroundColor2
+                required property bool useGradient
+                required property color foregroundColor
+                required property url logoSource
+                readonly property real cardTop: topPadding + (availableHeight - preview.height) / 2
+                readonly property bool isLast: index === ListView.view.count - 1
+
+                z: index
+                width: ListView.view.width
+                height: 98
+                padding: 0
+                leftPadding: 20
+                rightPadding: 20
+                topPadding: 4
+                bottomPadding: 4
+                text: title
+                Accessible.name: title === "" ? "Card nou" : title
+                containmentMask: Item {
+                    x: 0
+                    y: row.cardTop
+                    width: row.width
+                    height: row.isLast ? preview.height : row.height
+                }
+
+                background: null
+                contentItem: Item {
+                    CardPreview {
+                        // The preview never takes the tap: every tap goes to the row.
+                        id: preview
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width
+                        height: implicitHeight
+                        enabled: false
+                        title: row.title
+                        hasBarcode: row.hasBarcode
+                        backgroundColor: row.backgroundColor
+                        backgroundColor2: row.backgroundColor2
+                        useGradient: row.useGradient
+                        foregroundColor: row.foregroundColor
+                        logoSource: row.logoSource
+                        opacity: row.pressed ? 0.85 : 1
+                    }
+                }
+
+                swipe.right: Item {
+                    width: row.width
+                    height: row.height
+                    AbstractButton {
+                        id: deleteAction
+                        anchors.right: parent.right
+                        anchors.rightMargin: 20
+                        y: row.cardTop
+                        height: row.isLast ? preview.height : row.height
+                        width: 88
+                        text: "Șterge"
+                        Accessible.name: text
+                        Accessible.role: Accessible.Button
+                        onClicked: cards.deleteRows([row.index])
+                        background: Rectangle {
+                            color: Theme.destructive
+                            radius: 16
+                            opacity: deleteAction.pressed ? 0.8 : 1
+                        }
+                        contentItem: Text {
+                            text: deleteAction.text
+                            color: "#FFFFFF"
+                            font.pixelSize: Theme.bodySize
+                            font.weight: Font.DemiBold
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                    }
+                }
+
+                onClicked: root.StackView.view.push(editorPage, { cardId: row.cardId })
+            }
+        }
+    }
+
+    Column {
+        // The empty state, centred over the list.
+        visible: cards.empty
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 64, 320)
+        spacing: 10
+        Icon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 56
+            height: 56
+            name: "wallet.pass"
+            color: Theme.secondaryLabel
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: "Niciun card încă"
+            color: Theme.label
+            font.pixelSize: Theme.title2Size
+            font.weight: Font.Bold
+            wrapMode: Text.Wrap
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: "Apasă + ca să creezi primul card de reducere."
+            color: Theme.secondaryLabel
+            font.pixelSize: Theme.subheadlineSize
+            wrapMode: Text.Wrap
+        }
+    }
+
+    Component {
+        id: editorPage
+        CardEditorView {
+            backText: "Cardurile mele"
+            onCloseRequested: StackView.view.pop()
+        }
+    }
+
+    NewCardSheet {
+        id: newCardSheet
+    }
+}

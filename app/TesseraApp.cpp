@@ -1,0 +1,67 @@
+#include "TesseraApp.h"
+
+#include "CardStoreSingleton.h"
+#include "DataLocation.h"
+#include "IconProvider.h"
+#include "QmlAddPassPresenter.h"
+#include "WalletService.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The Tessera QML module is a static plugin of this library.
+Q_IMPORT_QML_PLUGIN(TesseraPlugin)
+
+TesseraApp::TesseraApp()
+    : TesseraApp(::dataDirectory())
+{
+}
+
+TesseraApp::TesseraApp(const QString &dataDirectory)
+    : m_dataDirectory(dataDirectory)
+    , m_store(dataDirectory)
+{
+    CardStoreSingleton::setInstance(&m_store);
+    prepareEngine(m_engine);
+    m_presenter = std::make_unique<QmlAddPassPresenter>(m_engine, m_dataDirectory);
+    WalletService::setPresenter(m_presenter.get());
+}
+
+TesseraApp::~TesseraApp()
+{
+    if (WalletService::presenter() == m_presenter.get())
+        WalletService::setPresenter(nullptr);
+    if (CardStoreSingleton::instance() == &m_store)
+        CardStoreSingleton::setInstance(nullptr);
+}
+
+void TesseraApp::prepareEngine(QQmlEngine &engine)
+{
+    // Our own look is drawn on the Basic style, the one that follows every palette and font.
+    // (The style is fixed once per process, before the first Controls import.)
+    static const bool styled = [] {
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        return true;
+    }();
+    Q_UNUSED(styled);
+    // Every text of the screens, Controls or not, is set in Inter.
+    QFont font = QGuiApplication::font();
+    font.setFamily(QStringLiteral("Inter"));
+    QGuiApplication::setFont(font);
+    engine.addImageProvider(QStringLiteral("icons"), new IconProvider);
+}
+
+bool TesseraApp::load()
+{
+    m_engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tessera/Main.qml")));
+    return window() != nullptr;
+}
+
+QQuickWindow *TesseraApp::window() const
+{
+    const QList<QObject *> roots = m_engine.rootObjects();
+    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "CardStore.h"
+
+#include <QQmlApplicationEngine>
+#include <QString>
+
+#include <memory>
+
+class QmlAddPassPresenter;
+class QQuickWindow;
+
+/// The application: the one CardStore (the QML singleton `CardStore`), the QML engine with the
+/// Tessera module and the add-pass sheet registered with the wallet service. Needs a
+/// QGuiApplication. One at a time.
+class TesseraApp
+{
+public:
+    /// Loads `dataDirectory`/cards.json (default: dataDirectory()). Nothing is shown yet.
+    explicit TesseraApp(const QString &dataDirectory);
+    TesseraApp();
+    ~TesseraApp();
+    TesseraApp(const TesseraApp &) = delete;
+    TesseraApp &operator=(const TesseraApp &) = delete;
+
+    /// Loads Main.qml and shows its window. Returns false when it does not load.
+    [[nodiscard]] bool load();
+
+    [[nodiscard]] CardStore &store() { return m_store; }
+    [[nodiscard]] QQmlApplicationEngine &engine() { return m_engine; }
+    /// The main window, or nullptr before load() succeeded.
+    [[nodiscard]] QQuickWindow *window() const;
+    [[nodiscard]] const QString &dataDirectory() const { return m_dataDirectory; }
+
+    /// Prepares an engine to show Tessera screens: the Controls style and the icon provider.
+    static void prepareEngine(QQmlEngine &engine);
+
+private:
+    QString m_dataDirectory;
+    CardStore m_store;
+    QQmlApplicationEngine m_engine;
+    std::unique_ptr<QmlAddPassPresenter> m_presenter;
+};
