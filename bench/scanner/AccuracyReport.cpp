@@ -127,6 +127,6 @@ int printAccuracyReport(bool upscaled)
         std::printf(" %14.1f", percentile(photoTimes[engine], 0.95));
     std::printf("\n\ntessera: decoded picture -> grayscale -> tessera-decoder process -> result.\n"
                 "zxing-defaults: ReadBarcodes(DecodeHints{}) in-process on the same grayscale pixels (forked).\n"
-                "zbarimg: one process per picture file, its own decoding included, -Supca.enable.\n");
+                "zbarimg: one process per picture file, its own decoding included, -Supca.enable -Supce.enable.\n");
     return 0;
 }

@@ -67,7 +67,7 @@ EngineRead readWithZxingDefaults(const QImage &gray)
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::string out = std::to_string(ms) + '\n';
         if (!results.empty() && results.front().isValid())
-            out += ZXing::ToString(results.front().format()) + '\n' + results.front().text();
+            out += std::string(ZXing::ToString(results.front().format())) + '\n' + results.front().text();
         for (std::size_t done = 0; done < out.size();) {
             const ssize_t n = ::write(pipeEnds[1], out.data() + done, out.size() - done);
             if (n <= 0)
@@ -105,7 +105,7 @@ EngineRead readWithZbarimg(const QString &path)
     process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    process.start(u"zbarimg"_s, {u"-q"_s, u"--xml"_s, u"-Supca.enable"_s, path});
+    process.start(u"zbarimg"_s, {u"-q"_s, u"--xml"_s, u"-Supca.enable"_s, u"-Supce.enable"_s, path});
     process.waitForFinished(60000);
     read.milliseconds = millisecondsSince(clock);
     if (process.exitStatus() != QProcess::NormalExit) {

@@ -22,6 +22,6 @@ struct EngineRead {
 /// assertions abort on some pictures); the time is measured inside the child.
 [[nodiscard]] EngineRead readWithZxingDefaults(const QImage &gray);
 
-/// zbarimg (zbar-tools) as a process on a picture file, UPC-A reported as such; wall time of the
+/// zbarimg (zbar-tools) as a process on a picture file, UPC-A and UPC-E reported as such; wall time of the
 /// process, its own file decoding included.
 [[nodiscard]] EngineRead readWithZbarimg(const QString &path);

@@ -25,6 +25,16 @@ std::string_view bytesOf(const QImage &image)
     return {reinterpret_cast<const char *>(image.constBits()), std::size_t(image.sizeInBytes())};
 }
 
+// A fresh process faults in every page it touches, and a 12 MP picture is thousands of 4 KiB pages
+// (about a third of the helper's time on a photo). glibc's malloc can ask for transparent huge
+// pages instead; a tunable read at start-up, so it travels in the helper's environment.
+std::vector<std::string> helperEnvironment()
+{
+    std::string tunables = qEnvironmentVariable("GLIBC_TUNABLES").toStdString();
+    tunables = "GLIBC_TUNABLES=" + (tunables.empty() ? std::string() : tunables + ":") + "glibc.malloc.hugetlb=1";
+    return {tunables};
+}
+
 } // namespace
 
 QString executablePath()
@@ -74,7 +84,8 @@ std::optional<std::vector<Symbol>> detect(const QImage &image, const Limits &lim
         std::vector<std::string> arguments{"--max-memory-mb", std::to_string(limits.maxMemoryMb)};
         if (firstPass > 0)
             arguments.insert(arguments.end(), {"--first-pass", std::to_string(firstPass)});
-        const HelperProcess::Outcome outcome = HelperProcess::run(program.toStdString(), arguments, request, deadline);
+        const HelperProcess::Outcome outcome =
+            HelperProcess::run(program.toStdString(), arguments, request, deadline, helperEnvironment());
         const auto reply = DecoderProtocol::parseReply(outcome.output);
         if (outcome.exit == HelperProcess::Exit::finished) {
             if (outcome.status != 0 || !reply || !reply->complete)

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -44,8 +45,27 @@ private:
     int m_fd;
 };
 
+std::vector<char *> childEnvironment(const std::vector<std::string> &extra)
+{
+    std::vector<char *> entries;
+    for (char **entry = environ; *entry; ++entry) {
+        const std::string_view current(*entry);
+        const auto replaced = [&](const std::string &added) {
+            const auto name = added.substr(0, added.find('=') + 1);
+            return current.substr(0, name.size()) == name;
+        };
+        if (std::none_of(extra.begin(), extra.end(), replaced))
+            entries.push_back(*entry);
+    }
+    for (const std::string &added : extra)
+        entries.push_back(const_cast<char *>(added.c_str()));
+    entries.push_back(nullptr);
+    return entries;
+}
+
 // Starts the program with both standard input and output on `childEnd`.
-pid_t spawn(const std::string &program, const std::vector<std::string> &arguments, int childEnd)
+pid_t spawn(const std::string &program, const std::vector<std::string> &arguments,
+            const std::vector<std::string> &environment, int childEnd)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -70,8 +90,9 @@ pid_t spawn(const std::string &program, const std::vector<std::string> &argument
         argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
 
+    std::vector<char *> envp = childEnvironment(environment);
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ) != 0)
+    if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0)
         pid = -1;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
@@ -99,7 +120,8 @@ int reap(pid_t pid, Clock::time_point deadline, bool &killed)
 } // namespace
 
 Outcome run(const std::string &program, const std::vector<std::string> &arguments,
-            const std::vector<std::string_view> &inputParts, Clock::time_point deadline, std::size_t maxOutput)
+            const std::vector<std::string_view> &inputParts, Clock::time_point deadline,
+            const std::vector<std::string> &environment, std::size_t maxOutput)
 {
     Outcome outcome;
     // One socket carries both directions: a send with MSG_NOSIGNAL to a helper that died cannot
@@ -108,7 +130,7 @@ Outcome run(const std::string &program, const std::vector<std::string> &argument
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return outcome;
     Fd ours(ends[0]), theirs(ends[1]);
-    const pid_t pid = spawn(program, arguments, theirs.get());
+    const pid_t pid = spawn(program, arguments, environment, theirs.get());
     theirs.reset();
     if (pid < 0)
         return outcome;

@@ -18,11 +18,13 @@ struct Outcome {
     std::string output; ///< everything read from standard output (also when it crashed)
 };
 
-/// Runs `program` with `arguments`, feeding it the concatenation of `inputParts`. The process is
-/// killed (SIGKILL) when it is still running at `deadline`; output over `maxOutput` bytes also
-/// counts as a crash.
+/// Runs `program` with `arguments` and this process's environment plus `environment` ("NAME=value"
+/// entries, replacing variables of the same name), feeding it the concatenation of `inputParts`. The
+/// process is killed (SIGKILL) when it is still running at `deadline`; output over `maxOutput` bytes
+/// also counts as a crash.
 [[nodiscard]] Outcome run(const std::string &program, const std::vector<std::string> &arguments,
                           const std::vector<std::string_view> &inputParts,
-                          std::chrono::steady_clock::time_point deadline, std::size_t maxOutput = 16u << 20);
+                          std::chrono::steady_clock::time_point deadline,
+                          const std::vector<std::string> &environment = {}, std::size_t maxOutput = 16u << 20);
 
 } // namespace HelperProcess
