@@ -1,8 +1,7 @@
 #include "SigningClient.h"
 
-#include "SigningError.h"
+#include "SigningAnswer.h"
 #include "SigningTarget.h"
-#include "TransportError.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -10,7 +9,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
-#include <QStringDecoder>
 #include <QThread>
 
 #include <QCoro/QCoroNetworkReply>
@@ -90,24 +88,6 @@ QNetworkRequest makeRequest(const SigningTarget &target)
     return request;
 }
 
-// Errors that Qt raises below HTTP (sockets, TLS, proxies, time-outs): with them the answer, if
-// any, is incomplete. The remaining codes are Qt's names for HTTP statuses.
-bool isTransportFailure(QNetworkReply::NetworkError error)
-{
-    const int code = int(error);
-    return (code >= 1 && code < 100) || (code >= 101 && code < 200);
-}
-
-QString refusalMessage(const QByteArray &body, int status)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = decoder(body);
-    if (decoder.hasError())
-        return QStringLiteral("HTTP ") + QString::number(status);
-    return text;
-}
-
 struct DeleteLater
 {
     void operator()(QObject *object) const { object->deleteLater(); }
@@ -120,21 +100,10 @@ QCoro::Task<QByteArray> send(QByteArray manifest, SigningTarget target)
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(manager.post(makeRequest(target), manifest));
     co_await reply.get();
 
-    const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (isTransportFailure(error) || (!status.isValid() && error != QNetworkReply::NoError))
-        throw TransportError(error, reply->errorString());
-    if (!status.isValid())
-        throw SigningError::badResponse();
-
-    const QByteArray body = reply->readAll();
-    const int code = status.toInt();
-    if (code == 200) {
-        if (error != QNetworkReply::NoError)
-            throw TransportError(error, reply->errorString());
-        co_return body;
-    }
-    throw SigningError::serverError(refusalMessage(body, code));
+    co_return SigningAnswer::accept({ reply->error(), reply->errorString(),
+                                      status.isValid() ? std::optional<int>(status.toInt()) : std::nullopt,
+                                      reply->readAll() });
 }
 
 } // namespace

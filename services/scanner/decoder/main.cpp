@@ -50,13 +50,22 @@ void writeAll(std::string_view bytes)
     }
 }
 
+// gcc announces AddressSanitizer with a macro, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSERA_DECODER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSERA_DECODER_ASAN 1
+#endif
+#endif
+
 void limitResources(unsigned long long maxMemoryMb)
 {
     // A runaway detection is stopped by the parent's time-out; the CPU limit only makes sure that an
     // orphaned helper cannot spin for ever.
     const rlimit cpu{30, 31};
     setrlimit(RLIMIT_CPU, &cpu);
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef TESSERA_DECODER_ASAN
     // AddressSanitizer reserves terabytes of address space for its shadow memory.
     (void)maxMemoryMb;
 #else
@@ -134,5 +143,6 @@ int main(int argc, char **argv)
         DecoderProtocol::appendBarcode(reply, barcode);
     DecoderProtocol::appendEnd(reply);
     writeAll(reply);
-    return 0;
+    // The reply is out (unbuffered); skip exit-time work, which has nothing left to do here.
+    std::_Exit(0);
 }

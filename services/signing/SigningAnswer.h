@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QString>
+
+#include <optional>
+
+/// What the signing client makes of the service's answer, apart from the network: a pure function,
+/// so that every status and body can be tried without a server.
+namespace SigningAnswer {
+
+/// The parts of a finished reply that decide the outcome.
+struct Reply
+{
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorText;         ///< Qt's description of `error`
+    std::optional<int> status; ///< the HTTP status, absent when the answer was not HTTP
+    QByteArray body;
+};
+
+/// Returns the body of a 200 answer unchanged: the signature. Throws TransportError for a network,
+/// TLS or time-out failure (also a 200 answer cut short), SigningError::badResponse when there is no
+/// HTTP status, and SigningError::serverError for every other status, with the body as UTF-8 text
+/// or "HTTP <status>" when the body is not valid UTF-8.
+[[nodiscard]] QByteArray accept(const Reply &reply);
+
+/// Returns the message of a refusal: `body` as UTF-8 text, or "HTTP <status>" when it is not valid
+/// UTF-8.
+[[nodiscard]] QString refusalMessage(const QByteArray &body, int status);
+
+} // namespace SigningAnswer
