@@ -70,7 +70,18 @@ const SigningTarget &processTarget()
     return target;
 }
 
-QNetworkRequest makeRequest(const SigningTarget &target)
+// The system's trust store as a list, read once per process and only when a request needs it
+// alongside a CA file: Qt parses every certificate file of the system's folders for it, which
+// costs more than drawing, signing and packing a pass together.
+const QList<QSslCertificate> &systemCaCertificates()
+{
+    static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
+    return certificates;
+}
+
+// A request that trusts `trust`, or Qt's default trust (the system's store, whose certificates
+// OpenSSL looks up by subject as a handshake needs them) when `trust` is empty.
+QNetworkRequest makeRequest(const SigningTarget &target, const QList<QSslCertificate> &trust)
 {
     QNetworkRequest request(target.endpoint);
     request.setTransferTimeout(int(std::chrono::milliseconds(transferTimeout).count()));
@@ -80,9 +91,9 @@ QNetworkRequest makeRequest(const SigningTarget &target)
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setRawHeader("Content-Type", "application/octet-stream");
     request.setRawHeader("X-Tessera-Secret", target.secret);
-    if (!target.caCertificates.isEmpty()) {
+    if (!trust.isEmpty()) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.setCaCertificates(target.caCertificates);
+        ssl.setCaCertificates(trust);
         request.setSslConfiguration(ssl);
     }
     return request;
@@ -93,12 +104,29 @@ struct DeleteLater
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
+using ReplyPointer = std::unique_ptr<QNetworkReply, DeleteLater>;
+
+ReplyPointer post(QNetworkAccessManager &manager, const SigningTarget &target, const QByteArray &manifest,
+                  const QList<QSslCertificate> &trust)
+{
+    matchConnectionsToTrust(manager, trust);
+    return ReplyPointer(manager.post(makeRequest(target, trust), manifest));
+}
+
 QCoro::Task<QByteArray> send(QByteArray manifest, SigningTarget target)
 {
     QNetworkAccessManager &manager = networkAccessManager();
-    matchConnectionsToTrust(manager, target.caCertificates);
-    const std::unique_ptr<QNetworkReply, DeleteLater> reply(manager.post(makeRequest(target), manifest));
+    // With a CA file the service is trusted when the CA file or the system's store vouches for it.
+    // Setting any CA list stops Qt's lookup in the system's store, so that union means reading the
+    // whole store up front. The CA file alone is tried first instead, and only a failed handshake
+    // is tried again with the union: the same services are accepted, and as the request is sent
+    // only over a finished handshake, the service never sees it twice.
+    ReplyPointer reply = post(manager, target, manifest, target.caFileCertificates);
     co_await reply.get();
+    if (!target.caFileCertificates.isEmpty() && reply->error() == QNetworkReply::SslHandshakeFailedError) {
+        reply = post(manager, target, manifest, systemCaCertificates() + target.caFileCertificates);
+        co_await reply.get();
+    }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     co_return SigningAnswer::accept({ reply->error(), reply->errorString(),

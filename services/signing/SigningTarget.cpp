@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
-#include <QSslConfiguration>
 
 namespace {
 
@@ -68,9 +67,7 @@ QList<QSslCertificate> checkedCaCertificates(const QString &path)
                            "poate fi citit sau nu conține niciun certificat PEM.")
                 .arg(QDir::toNativeSeparators(path)));
     }
-    // Setting CA certificates on a configuration stops Qt from loading the system's on demand, so
-    // the system's are listed explicitly and the private CA is added to them.
-    return QSslConfiguration::systemCaCertificates() + extra;
+    return extra;
 }
 
 } // namespace
@@ -100,6 +97,6 @@ SigningTarget SigningTarget::fromSettings(const SigningSettings &settings)
     SigningTarget target;
     target.endpoint = checkedEndpoint(settings.endpoint);
     target.secret = checkedSecret(settings.secret);
-    target.caCertificates = checkedCaCertificates(settings.caFile);
+    target.caFileCertificates = checkedCaCertificates(settings.caFile);
     return target;
 }

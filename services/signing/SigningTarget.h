@@ -14,9 +14,9 @@ struct SigningTarget
     QUrl endpoint;
     /// Exactly 48 lower-case hexadecimal characters (ASCII).
     QByteArray secret;
-    /// The CA certificates to trust for this service: the system's plus the configured CA file's.
-    /// Empty when no CA file is configured, meaning Qt's default trust applies.
-    QList<QSslCertificate> caCertificates;
+    /// The certificates of the configured CA file, trusted in addition to the system's trust store.
+    /// Empty when no CA file is configured, meaning the system's trust store alone applies.
+    QList<QSslCertificate> caFileCertificates;
 
     /// Checks `settings` and returns the target. Throws SigningConfigError, with a Romanian message
     /// that never quotes the secret, when the endpoint or the secret is missing or malformed, or the

@@ -88,11 +88,31 @@ private slots:
         QVERIFY(!verifies(signature, manifest + ' '));
     }
 
+    /// Neither the system's trust store nor a CA file of another authority vouches for the dev
+    /// service: both end in the TLS handshake, the second after trying the CA file alone and then
+    /// the CA file with the system's store.
+    void untrustedServiceFailsInTls_data()
+    {
+        QTest::addColumn<bool>("otherCa");
+        QTest::newRow("no CA file") << false;
+        QTest::newRow("another authority's CA file") << true;
+    }
     void untrustedServiceFailsInTls()
     {
-        SigningSettings withoutCa = settings();
-        withoutCa.caFile.clear();
-        const auto error = failureOf<TransportError>(SigningClient::sign("{}", withoutCa));
+        QFETCH(bool, otherCa);
+        SigningSettings untrusted = settings();
+        untrusted.caFile.clear();
+        if (otherCa) {
+            untrusted.caFile = m_folder.filePath(u"other-ca.pem"_s);
+            QProcess openssl;
+            openssl.start(u"openssl"_s, { u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
+                                          u"ec_paramgen_curve:P-256"_s, u"-nodes"_s, u"-days"_s, u"2"_s,
+                                          u"-subj"_s, u"/CN=Another authority"_s,
+                                          u"-keyout"_s, m_folder.filePath(u"other-ca.key"_s),
+                                          u"-out"_s, untrusted.caFile });
+            QVERIFY(openssl.waitForFinished(30000) && openssl.exitCode() == 0);
+        }
+        const auto error = failureOf<TransportError>(SigningClient::sign("{}", untrusted));
         QVERIFY(error);
         QCOMPARE(error->code(), QNetworkReply::SslHandshakeFailedError);
     }
