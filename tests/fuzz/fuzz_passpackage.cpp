@@ -1,0 +1,47 @@
+// Fuzzes the wallet's pass loader on arbitrary bytes (ZIP reading under limits, manifest, CMS
+// signature, pass.json), and the pass.json reader on its own so that mutations reach it without
+// having to keep a signature valid. The seed passes are signed under data/fuzz-ca.pem.
+#include "PassDescription.h"
+#include "PassPackage.h"
+#include "PassTrust.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+#include <variant>
+
+namespace {
+
+const PassTrust &trust()
+{
+    static const PassTrust trust = PassTrust::caFile(QStringLiteral(TESSERA_FUZZ_DATA_DIR "/fuzz-ca.pem"));
+    return trust;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    if (!QFile::exists(trust().caFilePath())) {
+        std::fprintf(stderr, "fuzz_passpackage: the fuzz CA file is missing\n");
+        std::abort();
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    const PassPackage::Result result = PassPackage::load(input, trust());
+    if (const auto *refusal = std::get_if<PassRefusal>(&result)) {
+        // Every refusal has a text for the command line.
+        if (refusal->message().isEmpty())
+            std::abort();
+    }
+    LoadedPass pass;
+    (void)PassDescription::read(input, pass);
+    return 0;
+}
