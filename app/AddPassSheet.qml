@@ -32,14 +32,11 @@ Popup {
     }
     onClosed: sheet.sheetClosed()
 
-    contentItem: ColumnLayout {
-        spacing: 0
-
+    contentItem: Item {
         RowLayout {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 56
-            Layout.leftMargin: 8
-            Layout.rightMargin: 8
+            id: buttonBar
+            anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 8; rightMargin: 8 }
+            height: 56
             Repeater {
                 model: [ { text: "Anulează", strong: false }, { text: "Adaugă", strong: true } ]
                 delegate: AbstractButton {
@@ -70,8 +67,7 @@ Popup {
 
         Flickable {
             id: flick
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+            anchors { left: parent.left; right: parent.right; top: buttonBar.bottom; bottom: parent.bottom }
             contentWidth: width
             contentHeight: body.implicitHeight + 32
             clip: true

@@ -184,7 +184,7 @@ Page {
     Component {
         id: editorPage
         CardEditorView {
-            backText: "Cardurile mele"
+            backText: "Carduri"
             onCloseRequested: StackView.view.pop()
         }
     }

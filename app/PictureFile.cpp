@@ -7,20 +7,30 @@
 
 #include <QCoro/QCoroFuture>
 
-QCoro::Task<std::optional<PictureFile>> loadPictureFile(QUrl url, bool decode)
+namespace {
+
+// Runs on a pool thread: reads the file whole and, when asked, decodes it.
+std::optional<PictureFile> readPicture(const QUrl &url, bool decode)
 {
     if (!url.isLocalFile())
-        co_return std::nullopt;
-    const QString path = url.toLocalFile();
-    co_return co_await QtConcurrent::run([path, decode]() -> std::optional<PictureFile> {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        PictureFile picture{file.readAll(), {}};
-        if (file.error() != QFileDevice::NoError || picture.bytes.isEmpty())
-            return std::nullopt;
-        if (decode)
-            picture.image = decodePicture(picture.bytes);
-        return picture;
-    });
+        return std::nullopt;
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    PictureFile picture{file.readAll(), {}};
+    if (file.error() != QFileDevice::NoError || picture.bytes.isEmpty())
+        return std::nullopt;
+    if (decode)
+        picture.image = decodePicture(picture.bytes);
+    return picture;
+}
+
+} // namespace
+
+// Kept free of early returns and of locals beside the awaited result: GCC 12 miscompiles the
+// destruction of coroutine locals on some of those paths (a QString was destroyed twice).
+QCoro::Task<std::optional<PictureFile>> loadPictureFile(QUrl url, bool decode)
+{
+    std::optional<PictureFile> picture = co_await QtConcurrent::run(&readPicture, url, decode);
+    co_return picture;
 }

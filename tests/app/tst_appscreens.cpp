@@ -1,0 +1,300 @@
+#include "CardStore.h"
+#include "DevSignerProcess.h"
+#include "PassBarcodeImage.h"
+#include "PngEncoding.h"
+#include "ScreenDriver.h"
+#include "TesseraApp.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString noCodeMessage = QStringLiteral("Nu am putut citi niciun cod de bare din poza asta.");
+
+CardStyle sampleCard(const QString &title, const QString &barcode = {})
+{
+    CardStyle card;
+    card.title = title;
+    card.barcodeValue = barcode;
+    return card;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(absent)");
+}
+
+bool isTitleBar(QQuickItem *item)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+    return iface && iface->role() == QAccessible::TitleBar;
+}
+
+} // namespace
+
+// The screens end to end: the app's own QML, offscreen, driven by clicks and keys on the window.
+class TestAppScreens : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<TesseraApp> m_app;
+    std::unique_ptr<ScreenDriver> m_screen;
+    DevSignerProcess m_signer;
+    QTemporaryDir m_signerState;
+
+    /// Starts the app on a data folder holding `cards`.
+    void start(const QList<CardStyle> &cards = {})
+    {
+        m_data = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_data->isValid());
+        qputenv("TESSERA_DATA_DIR", m_data->path().toUtf8());
+        if (!cards.isEmpty()) {
+            CardStore seed(m_data->path());
+            for (const CardStyle &card : cards)
+                seed.upsert(card);
+        }
+        m_app = std::make_unique<TesseraApp>(m_data->path());
+        QVERIFY(m_app->load());
+        QQuickWindow *window = m_app->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        m_screen = std::make_unique<ScreenDriver>(*window);
+    }
+
+    [[nodiscard]] QString cardsFile() const { return m_data->filePath(u"cards.json"_qs); }
+
+    [[nodiscard]] QQuickItem *titleBar(const QString &title) const
+    {
+        const QList<QQuickItem *> items = m_screen->findAll(title);
+        for (QQuickItem *item : items) {
+            if (isTitleBar(item))
+                return item;
+        }
+        return nullptr;
+    }
+
+    /// Opens the photo picker labelled `pickerLabel` and picks `file` in it.
+    void pickPhoto(const QString &pickerLabel, const QString &file)
+    {
+        QVERIFY(m_screen->click(pickerLabel));
+        QObject *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = m_screen->findVisibleObject("QQuickFileDialog")); }));
+        QCOMPARE(dialog->property("currentFolder").toUrl(),
+                 QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)));
+        QVERIFY(dialog->property("nameFilters").toStringList().join(u' ').contains(u"*.png"));
+        QVERIFY(dialog->setProperty("selectedFile", QUrl::fromLocalFile(file)));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+    }
+
+    void useSigner(const QString &secret)
+    {
+        qputenv("TESSERA_SIGNING_ENDPOINT", m_signer.endpoint().toString().toUtf8());
+        qputenv("TESSERA_SIGNING_CA", m_signer.caFile().toUtf8());
+        qputenv("TESSERA_SIGNING_SECRET", secret.toUtf8());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_signerState.isValid());
+        QVERIFY2(m_signer.start(m_signerState.path()), m_signer.standardError().constData());
+    }
+
+    void cleanup()
+    {
+        m_screen.reset();
+        m_app.reset();
+        m_data.reset();
+    }
+
+    void cleanupTestCase() { m_signer.stop(); }
+
+    void firstStartShowsTheEmptyState()
+    {
+        start();
+        QVERIFY(titleBar(u"Cardurile mele"_qs));
+        QVERIFY(m_screen->find(u"Card nou"_qs)); // the plus button
+        QVERIFY(m_screen->find(u"Niciun card încă"_qs));
+        QVERIFY(m_screen->find(u"Apasă + ca să creezi primul card de reducere."_qs));
+        QVERIFY(!QFile::exists(cardsFile()));
+    }
+
+    void newCardTitleFollowsTypingAndSaveAppendsIt()
+    {
+        start({sampleCard(u"Prima"_qs)});
+        QVERIFY(!m_screen->find(u"Niciun card încă"_qs));
+        QVERIFY(m_screen->click(u"Card nou"_qs));
+        QVERIFY(m_screen->waitFor(u"Salvează"_qs));
+        QVERIFY(titleBar(u"Card nou"_qs));
+        QVERIFY(m_screen->type(u"Nume card"_qs, u"Cafenea"_qs));
+        QTRY_VERIFY(titleBar(u"Cafenea"_qs));
+        QVERIFY(m_screen->click(u"Salvează"_qs));
+        QVERIFY(m_screen->waitGone(u"Salvează"_qs));
+
+        const QList<CardStyle> &cards = m_app->store().cards();
+        QCOMPARE(cards.size(), 2);
+        QCOMPARE(cards.last().title, u"Cafenea"_qs);
+        QCOMPARE(CardStore(m_data->path()).cards(), cards);
+        QQuickItem *first = m_screen->find(u"Prima"_qs);
+        QQuickItem *added = m_screen->find(u"Cafenea"_qs);
+        QVERIFY(first && added);
+        QVERIFY(added->mapToScene({0, 0}).y() > first->mapToScene({0, 0}).y());
+    }
+
+    void dismissingTheNewCardSheetStoresNothing()
+    {
+        start({sampleCard(u"Prima"_qs)});
+        const QByteArray before = fileBytes(cardsFile());
+        QVERIFY(m_screen->click(u"Card nou"_qs));
+        QVERIFY(m_screen->waitFor(u"Salvează"_qs));
+        QVERIFY(m_screen->type(u"Nume card"_qs, u"Nu rămâne"_qs));
+        QTest::keyClick(&m_screen->window(), Qt::Key_Escape);
+        QVERIFY(m_screen->waitGone(u"Salvează"_qs));
+        QCOMPARE(m_app->store().cards().size(), 1);
+        QCOMPARE(fileBytes(cardsFile()), before);
+        QVERIFY(!m_screen->find(u"Nu rămâne"_qs));
+
+        // A new sheet starts from a new default card.
+        QVERIFY(m_screen->click(u"Card nou"_qs));
+        QVERIFY(m_screen->waitFor(u"Salvează"_qs));
+        QVERIFY(titleBar(u"Card nou"_qs));
+    }
+
+    void aColourChangedWithoutSavingIsDropped()
+    {
+        CardStyle card = sampleCard(u"Sala"_qs);
+        card.backgroundColorHex = u"#102030"_qs;
+        start({card});
+        const QByteArray before = fileBytes(cardsFile());
+        QVERIFY(m_screen->click(u"Sala"_qs));
+        QVERIFY(m_screen->waitFor(u"Fundal"_qs));
+        QVERIFY(m_screen->click(u"Fundal"_qs));
+        QObject *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = m_screen->findVisibleObject("QQuickColorDialog")); }));
+        QVERIFY(dialog->setProperty("selectedColor", QColor(0xFF, 0x88, 0x00)));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+        QTRY_COMPARE(m_screen->find(u"Fundal"_qs)->property("color").value<QColor>(), QColor(0xFF, 0x88, 0x00));
+
+        QVERIFY(m_screen->click(u"Înapoi"_qs));
+        QVERIFY(m_screen->waitGone(u"Fundal"_qs));
+        QCOMPARE(m_app->store().cards(), QList<CardStyle>{card});
+        QCOMPARE(fileBytes(cardsFile()), before);
+    }
+
+    void walletButtonWaitsForABarcodeValue()
+    {
+        start();
+        QVERIFY(m_screen->click(u"Card nou"_qs));
+        QVERIFY(m_screen->waitFor(u"Adaugă în Wallet"_qs));
+        QVERIFY(!m_screen->find(u"Adaugă în Wallet"_qs)->isEnabled());
+        QVERIFY(m_screen->type(u"Valoare cod"_qs, u"7"_qs));
+        QTRY_VERIFY(m_screen->find(u"Adaugă în Wallet"_qs)->isEnabled());
+    }
+
+    void addToWalletShowsTheAddPassSheet()
+    {
+        useSigner(m_signer.secret());
+        const CardStyle card = sampleCard(u"Cafeneaua Verde"_qs, u"CV-42"_qs);
+        start({card});
+        QVERIFY(m_screen->click(u"Cafeneaua Verde"_qs));
+        QVERIFY(m_screen->waitFor(u"Adaugă în Wallet"_qs));
+        QVERIFY(m_screen->click(u"Adaugă în Wallet"_qs));
+        QVERIFY(m_screen->waitFor(u"Anulează"_qs, 30000));
+        QVERIFY(m_screen->find(u"Adaugă"_qs));
+        QVERIFY(m_screen->find(u"Cod de bare"_qs)); // drawn from pass.json
+        QVERIFY(m_screen->find(u"CV-42"_qs));       // the back field
+        QVERIFY(!m_screen->find(u"Operațiunea nu a putut fi finalizată."_qs));
+
+        QVERIFY(m_screen->click(u"Adaugă"_qs));
+        QVERIFY(m_screen->waitGone(u"Anulează"_qs));
+        const QString stored = m_data->filePath(u"Wallet/"_qs + card.idText() + u".pkpass"_qs);
+        QVERIFY(QFile::exists(stored));
+        QVERIFY(m_screen->find(u"Adaugă în Wallet"_qs)); // the editor stays open
+    }
+
+    void refusedSigningShowsTheErrorAndFreesTheButton()
+    {
+        useSigner(QString(48, u'0'));
+        const CardStyle card = sampleCard(u"Sala"_qs, u"401"_qs);
+        start({card});
+        QVERIFY(m_screen->click(u"Sala"_qs));
+        QVERIFY(m_screen->waitFor(u"Adaugă în Wallet"_qs));
+        QVERIFY(m_screen->click(u"Adaugă în Wallet"_qs));
+        QVERIFY(m_screen->waitFor(u"Operațiunea nu a putut fi finalizată."_qs, 30000));
+        QTRY_VERIFY(m_screen->find(u"Adaugă în Wallet"_qs) && m_screen->find(u"Adaugă în Wallet"_qs)->isEnabled());
+        QVERIFY(!m_screen->find(u"Anulează"_qs));
+        QCOMPARE(m_app->store().cards(), QList<CardStyle>{card});
+    }
+
+    void scanningAPickedPhotoFillsValueAndFormat()
+    {
+        QTemporaryDir photos;
+        const QString qr = photos.filePath(u"qr.png"_qs);
+        const QString blank = photos.filePath(u"alb.png"_qs);
+        const QImage code = drawPassBarcode({u"TESSERA-42"_qs, u"PKBarcodeFormatQR"_qs, u"iso-8859-1"_qs, {}}, 8);
+        QVERIFY(code.save(qr, "PNG"));
+        QImage white(320, 240, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QVERIFY(white.save(blank, "PNG"));
+
+        start();
+        QVERIFY(m_screen->click(u"Card nou"_qs));
+        QVERIFY(m_screen->waitFor(u"Scanează dintr-o poză"_qs));
+        pickPhoto(u"Scanează dintr-o poză"_qs, blank);
+        QVERIFY(m_screen->waitFor(noCodeMessage, 30000));
+
+        pickPhoto(u"Scanează dintr-o poză"_qs, qr);
+        QTRY_COMPARE_WITH_TIMEOUT(m_screen->find(u"Valoare cod"_qs)->property("text").toString(), u"TESSERA-42"_qs, 30000);
+        QCOMPARE(m_screen->find(u"Format"_qs)->property("displayText").toString(), u"QR"_qs);
+        QVERIFY(m_screen->find(noCodeMessage));
+        QVERIFY(m_app->store().cards().isEmpty());
+    }
+
+    void swipingTheOnlyCardAwayEmptiesTheList()
+    {
+        start({sampleCard(u"Singura"_qs)});
+        QQuickItem *row = m_screen->find(u"Singura"_qs);
+        QVERIFY(row);
+        const QPointF centre = row->mapToScene({row->width() / 2, row->height() / 2});
+        m_screen->drag(centre + QPointF(120, 0), centre - QPointF(120, 0));
+        QVERIFY(m_screen->waitFor(u"Șterge"_qs));
+        QVERIFY(m_screen->click(u"Șterge"_qs));
+        QVERIFY(m_screen->waitFor(u"Niciun card încă"_qs));
+        QVERIFY(m_app->store().cards().isEmpty());
+        QCOMPARE(fileBytes(cardsFile()), QByteArray("[]"));
+    }
+
+    void aFailedSaveIsShownUntilASaveSucceeds()
+    {
+        start({sampleCard(u"Prima"_qs)});
+        // A folder where cards.json belongs: the new file cannot be renamed over it.
+        QVERIFY(QFile::remove(cardsFile()));
+        QVERIFY(QDir().mkdir(cardsFile()));
+        m_app->store().upsert(sampleCard(u"A doua"_qs));
+        const QString error = m_app->store().saveError();
+        QVERIFY(!error.isEmpty());
+        QVERIFY(m_screen->waitFor(error));
+        QVERIFY(m_screen->find(u"A doua"_qs)); // the change is kept in memory
+
+        QVERIFY(QDir().rmdir(cardsFile()));
+        m_app->store().upsert(sampleCard(u"A treia"_qs));
+        QVERIFY(m_screen->waitGone(error));
+        QCOMPARE(CardStore(m_data->path()).cards().size(), 3);
+    }
+};
+
+QTEST_MAIN(TestAppScreens)
+#include "tst_appscreens.moc"

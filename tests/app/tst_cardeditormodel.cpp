@@ -1,0 +1,316 @@
+#include "CardEditorModel.h"
+#include "CardStore.h"
+#include "PassBarcodeImage.h"
+#include "PngEncoding.h"
+#include "SigningError.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <QCoro/QCoroTimer>
+
+namespace {
+
+const QString noCodeMessage = QStringLiteral("Nu am putut citi niciun cod de bare din poza asta.");
+
+QUrl writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return QUrl::fromLocalFile(file.fileName());
+}
+
+QByteArray pictureOf(const QImage &image)
+{
+    return PassBuilder::encodePng(image);
+}
+
+QByteArray blankPicture()
+{
+    QImage white(300, 200, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    return pictureOf(white);
+}
+
+} // namespace
+
+class TestCardEditorModel : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<CardStore> m_store;
+
+    [[nodiscard]] std::unique_ptr<CardEditorModel> editorFor(const CardStyle &card)
+    {
+        auto editor = std::make_unique<CardEditorModel>();
+        editor->setStore(m_store.get());
+        editor->begin(card);
+        return editor;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QFile::remove(m_dir.filePath(u"cards.json"_qs));
+        m_store = std::make_unique<CardStore>(m_dir.path());
+    }
+
+    void completedFromQmlTakesTheStoredCardOrANewOne()
+    {
+        CardStyle stored;
+        stored.title = u"Sala"_qs;
+        m_store->upsert(stored);
+
+        CardEditorModel existing;
+        existing.classBegin();
+        existing.setStore(m_store.get());
+        existing.setCardId(stored.idText().toLower());
+        existing.componentComplete();
+        QCOMPARE(existing.card(), stored);
+
+        CardEditorModel first;
+        first.setStore(m_store.get());
+        first.componentComplete();
+        CardEditorModel second;
+        second.setStore(m_store.get());
+        second.componentComplete();
+        QCOMPARE(first.card().title, u"Card nou"_qs);
+        QCOMPARE(first.card().barcodeFormat, BarcodeFormat::code128);
+        QCOMPARE(first.card().backgroundColorHex, u"#1C1C1E"_qs);
+        QVERIFY(first.card().id != second.card().id);
+        QCOMPARE(m_store->cards().size(), 1);
+    }
+
+    void titleFollowsTheNameField()
+    {
+        CardStyle card;
+        card.title.clear();
+        const auto editor = editorFor(card);
+        QCOMPARE(editor->screenTitle(), u"Card nou"_qs);
+        editor->setTitle(u"C"_qs);
+        QCOMPARE(editor->screenTitle(), u"C"_qs);
+        editor->setTitle({});
+        QCOMPARE(editor->screenTitle(), u"Card nou"_qs);
+    }
+
+    void walletButtonNeedsABarcodeValue()
+    {
+        CardStyle card;
+        card.title = u"Plin"_qs;
+        card.organizationName = u"Org"_qs;
+        card.logoImageData = blankPicture();
+        const auto editor = editorFor(card);
+        QSignalSpy changed(editor.get(), &CardEditorModel::canAddToWalletChanged);
+        QVERIFY(!editor->canAddToWallet());
+        editor->setBarcodeValue(u"7"_qs);
+        QVERIFY(editor->canAddToWallet());
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void colourPickersWriteHexIntoTheirOwnField()
+    {
+        const CardStyle card;
+        const auto editor = editorFor(card);
+        editor->setBackgroundColor(QColor::fromHsvF(0.5, 1.0, 1.0, 0.5));
+        QCOMPARE(editor->card().backgroundColorHex, u"#00FFFF"_qs);
+        editor->setForegroundColor(QColor(0x12, 0x34, 0x56));
+        QCOMPARE(editor->card().foregroundColorHex, u"#123456"_qs);
+        CardStyle expected = card;
+        expected.backgroundColorHex = u"#00FFFF"_qs;
+        expected.foregroundColorHex = u"#123456"_qs;
+        QCOMPARE(editor->card(), expected);
+    }
+
+    void gradientOffKeepsTheSecondColour()
+    {
+        CardStyle card;
+        card.backgroundColorHex2 = u"#ABCDEF"_qs;
+        const auto editor = editorFor(card);
+        editor->setUseGradient(false);
+        QCOMPARE(editor->card().backgroundColorHex2, u"#ABCDEF"_qs);
+        editor->setUseGradient(true);
+        QCOMPARE(editor->backgroundColor2(), QColor(0xAB, 0xCD, 0xEF));
+    }
+
+    void formatPickerOffersTheFourFormatsInOrder()
+    {
+        const auto editor = editorFor(CardStyle());
+        QCOMPARE(editor->formatLabels(), (QStringList{u"QR"_qs, u"PDF417"_qs, u"Aztec"_qs, u"Code 128"_qs}));
+        QCOMPARE(editor->barcodeFormatIndex(), 3);
+        editor->setBarcodeFormatIndex(2);
+        QCOMPARE(editor->card().barcodeFormat, BarcodeFormat::aztec);
+        editor->setBarcodeFormatIndex(7);
+        QCOMPARE(editor->card().barcodeFormat, BarcodeFormat::aztec);
+    }
+
+    void saveStoresTheCopyAsItIsAndAsksToClose()
+    {
+        CardStyle card;
+        card.title.clear();
+        const auto editor = editorFor(card);
+        QSignalSpy close(editor.get(), &CardEditorModel::closeRequested);
+        editor->setOrganizationName(u"Org"_qs);
+        QVERIFY(m_store->cards().isEmpty());
+        editor->saveAndClose();
+        QCOMPARE(close.count(), 1);
+        QCOMPARE(m_store->cards().size(), 1);
+        QCOMPARE(m_store->cards().first().organizationName, u"Org"_qs);
+        QCOMPARE(m_store->cards().first().title, QString());
+        QCOMPARE(CardStore(m_dir.path()).cards(), m_store->cards());
+    }
+
+    void logoIsTheFileAsLoadedAndRemovalKeepsTheSelection()
+    {
+        QTemporaryDir files;
+        const QByteArray notAPicture = QByteArrayLiteral("nu este o poză");
+        const QUrl file = writeFile(files, u"logo.png"_qs, notAPicture);
+        const auto editor = editorFor(CardStyle());
+        QSignalSpy loaded(editor.get(), &CardEditorModel::logoLoaded);
+        editor->selectLogoPhoto(file);
+        QTRY_COMPARE(loaded.count(), 1);
+        QCOMPARE(editor->card().logoImageData, std::optional<QByteArray>(notAPicture));
+        QVERIFY(editor->hasLogo());
+        QVERIFY(editor->logoSource().isEmpty()); // the preview leaves an undecodable logo out
+
+        editor->removeLogo();
+        QVERIFY(!editor->hasLogo());
+        editor->selectLogoPhoto(file); // the same selection: no new load
+        QTest::qWait(300);
+        QCOMPARE(loaded.count(), 1);
+        QVERIFY(!editor->hasLogo());
+
+        const QByteArray picture = blankPicture();
+        editor->selectLogoPhoto(writeFile(files, u"logo2.png"_qs, picture));
+        QTRY_COMPARE(loaded.count(), 2);
+        QCOMPARE(editor->card().logoImageData, std::optional<QByteArray>(picture));
+        QVERIFY(!editor->logoSource().isEmpty());
+        QVERIFY(m_store->cards().isEmpty());
+    }
+
+    void scanFillsValueAndFormatOrShowsTheMessage()
+    {
+        QTemporaryDir files;
+        CardStyle card;
+        card.barcodeFormat = BarcodeFormat::pdf417;
+        card.barcodeValue = u"vechi"_qs;
+        const auto editor = editorFor(card);
+        QSignalSpy finished(editor.get(), &CardEditorModel::scanFinished);
+        QSignalSpy scanning(editor.get(), &CardEditorModel::isScanningChanged);
+
+        editor->selectBarcodePhoto(writeFile(files, u"gol.png"_qs, blankPicture()));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        QCOMPARE(editor->errorMessage(), noCodeMessage);
+        QCOMPARE(editor->card().barcodeValue, u"vechi"_qs);
+        QCOMPARE(editor->card().barcodeFormat, BarcodeFormat::pdf417);
+        QCOMPARE(scanning.count(), 2);
+
+        const QImage qr = drawPassBarcode({u"TESSERA-42"_qs, u"PKBarcodeFormatQR"_qs, u"iso-8859-1"_qs, {}}, 8);
+        editor->selectBarcodePhoto(writeFile(files, u"qr.png"_qs, pictureOf(qr)));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 20000);
+        QCOMPARE(editor->card().barcodeValue, u"TESSERA-42"_qs);
+        QCOMPARE(editor->card().barcodeFormat, BarcodeFormat::qr);
+        QCOMPARE(editor->errorMessage(), noCodeMessage); // a later success keeps the message
+        QCOMPARE(editor->isScanning(), false);
+        QVERIFY(m_store->cards().isEmpty());
+    }
+
+    void aFileThatIsNotAPictureDoesNothing()
+    {
+        QTemporaryDir files;
+        const CardStyle initial;
+        const auto editor = editorFor(initial);
+        QSignalSpy finished(editor.get(), &CardEditorModel::scanFinished);
+        QSignalSpy scanning(editor.get(), &CardEditorModel::isScanningChanged);
+        editor->selectBarcodePhoto(writeFile(files, u"text.png"_qs, QByteArrayLiteral("nu este o poză")));
+        QTRY_COMPARE(finished.count(), 1);
+        editor->selectBarcodePhoto(QUrl::fromLocalFile(files.filePath(u"lipsă.png"_qs)));
+        QTRY_COMPARE(finished.count(), 2);
+        QCOMPARE(scanning.count(), 0);
+        QCOMPARE(editor->scanLabel(), u"Scanează dintr-o poză"_qs);
+        QCOMPARE(editor->errorMessage(), QString());
+        QCOMPARE(editor->card(), initial);
+    }
+
+    void addingSavesFirstAndDisablesTheButtonUntilTheHandOffEnds()
+    {
+        CardStyle card;
+        card.barcodeValue = u"123"_qs;
+        const auto editor = editorFor(card);
+        std::optional<CardStyle> handedOff;
+        editor->setHandOff([&](CardStyle c) -> QCoro::Task<void> {
+            handedOff = c;
+            QTimer timer;
+            timer.start(200);
+            co_await timer;
+            throw SigningError::serverError(u"refuzat"_qs);
+        });
+        QSignalSpy finished(editor.get(), &CardEditorModel::addFinished);
+        editor->addToWallet();
+        QCOMPARE(m_store->cards(), QList<CardStyle>{card}); // saved before the hand-off
+        QVERIFY(editor->isAdding());
+        QVERIFY(!editor->canAddToWallet());
+        editor->addToWallet(); // disabled: ignored
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(handedOff, std::optional<CardStyle>(card));
+        QCOMPARE(editor->errorMessage(), u"Operațiunea nu a putut fi finalizată."_qs);
+        QVERIFY(!editor->isAdding());
+        QVERIFY(editor->canAddToWallet());
+
+        editor->setHandOff([](CardStyle) -> QCoro::Task<void> { co_return; });
+        editor->addToWallet();
+        QVERIFY(editor->errorMessage().isEmpty()); // cleared when pressed
+        QTRY_COMPARE(finished.count(), 2);
+        QVERIFY(!editor->hasError());
+    }
+
+    void walletFolderThatCannotBeMadeIsNotAvailable()
+    {
+        // The real hand-off: a data folder that is a file cannot hold the wallet folder.
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(u"data"_qs));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("TESSERA_DATA_DIR", blocker.fileName().toUtf8());
+        CardStyle card;
+        card.barcodeValue = u"123"_qs;
+        const auto editor = editorFor(card);
+        QSignalSpy finished(editor.get(), &CardEditorModel::addFinished);
+        editor->addToWallet();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        qunsetenv("TESSERA_DATA_DIR");
+        QCOMPARE(editor->errorMessage(), u"Wallet nu e disponibil pe acest dispozitiv."_qs);
+        QCOMPARE(m_store->cards(), QList<CardStyle>{card});
+        QVERIFY(editor->canAddToWallet());
+    }
+
+    void anEditorClosedDuringTheHandOffLeavesItRunning()
+    {
+        CardStyle card;
+        card.barcodeValue = u"1"_qs;
+        auto editor = editorFor(card);
+        bool ended = false;
+        editor->setHandOff([&](CardStyle) -> QCoro::Task<void> {
+            QTimer timer;
+            timer.start(100);
+            co_await timer;
+            ended = true;
+        });
+        editor->addToWallet();
+        editor.reset();
+        QTRY_VERIFY(ended);
+    }
+};
+
+QTEST_MAIN(TestCardEditorModel)
+#include "tst_cardeditormodel.moc"

@@ -1,0 +1,59 @@
+#include "CardStoreSingleton.h"
+#include "CardStore.h"
+#include "TesseraApp.h"
+
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Every QML file of the Tessera module compiles and every screen that can stand alone is created.
+class TestQmlSmoke : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void everyQmlFileLoads_data()
+    {
+        QTest::addColumn<QString>("file");
+        QDirIterator files(u":/qt/qml/Tessera"_qs, {u"*.qml"_qs}, QDir::Files);
+        int count = 0;
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QTest::newRow(qPrintable(path.section(u'/', -1))) << path;
+            ++count;
+        }
+        QVERIFY2(count >= 10, "the module's QML files are not in the resources");
+    }
+    void everyQmlFileLoads()
+    {
+        QFETCH(QString, file);
+        QTemporaryDir data;
+        CardStore store(data.path());
+        CardStoreSingleton::setInstance(&store);
+        QQmlEngine engine;
+        TesseraApp::prepareEngine(engine);
+        QQmlComponent component(&engine);
+        if (file.endsWith(u"/Theme.qml")) {
+            // A singleton is reached through its type, never made by a component.
+            component.setData("import QtQuick\nimport Tessera\nQtObject { property color c: Theme.accent }", {});
+        } else {
+            component.loadUrl(QUrl(u"qrc"_qs + file));
+        }
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        // The add-pass sheet needs its pass: it is made in tst_appscreens.
+        if (!file.endsWith(u"/AddPassSheet.qml")) {
+            std::unique_ptr<QObject> object(component.create());
+            QVERIFY2(object, qPrintable(component.errorString()));
+        }
+        CardStoreSingleton::setInstance(nullptr);
+    }
+};
+
+QTEST_MAIN(TestQmlSmoke)
+#include "tst_qmlsmoke.moc"
