@@ -11,7 +11,11 @@ namespace PassBuilder {
 /// while level 9 costs five times as long for a quarter fewer bytes.
 inline constexpr int defaultPngQuality = -1;
 
-/// Returns `image` encoded as PNG at `quality` (see defaultPngQuality), or empty bytes when the image is null or cannot be encoded.
+/// Returns `image` encoded as PNG at `quality` (see defaultPngQuality), or empty bytes when the image
+/// is null or cannot be encoded. Written here as 8-bit RGB (RGBA when the image has an alpha channel)
+/// with libpng's choice of row filter, deflated by zlib: Qt's writer would first load every image
+/// format plugin installed. Images with a colour space, text, or more than 8 bits a channel go
+/// through Qt's writer, which keeps them.
 [[nodiscard]] QByteArray encodePng(const QImage &image, int quality = defaultPngQuality);
 
 } // namespace PassBuilder
