@@ -59,6 +59,7 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass, const st
 {
     const int longSide = std::max(image.width, image.height);
     Reduction small(image, longSide / 1333), medium(image, longSide / 2000), third(image, 3);
+    Reduction coarse(image, longSide / 666), coarsest(image, longSide / 444);
     const bool large = medium.exists();
 
     struct Pass {
@@ -70,6 +71,8 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass, const st
         {medium.exists(), [&] { return readWithZxing(medium.get(), false); }},
         {!large, [&] { return readWithZxing(image, true); }},
         {!large, [&] { return readWithZbar(image); }},
+        {coarse.exists(), [&] { return readWithZxing(coarse.get(), false); }},
+        {coarsest.exists(), [&] { return readWithZxing(coarsest.get(), false); }},
         {longSide >= 600, [&] { return readWithZbar(third.get()); }},
         {true, [&] { return readWithZxing(rotated(small.get(), -8), false); }},
         {true, [&] { return readWithZxing(rotated(small.get(), 16), false); }},

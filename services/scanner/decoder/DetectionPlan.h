@@ -14,8 +14,10 @@
 ///   2. ZXing on a reduction to about 2000 px (pictures of 4000 px and more);
 ///   3. ZXing on the picture as it is, with its own scale pyramid (pictures under 4000 px);
 ///   4. zbar on the picture as it is (pictures under 4000 px);
-///   5. zbar on a reduction by 3 (pictures of 600 px and more);
-///   6.-8. ZXing on the reduced (or original) picture turned by -8, +16 and (on the 2000 px
+///   5.-6. ZXing on coarse reductions to about 666 and 444 px (pictures of 1332 / 888 px and more):
+///      a code drawn large and soft, as in a close-up, reads better small;
+///   7. zbar on a reduction by 3 (pictures of 600 px and more);
+///   8.-10. ZXing on the 1333 px reduction (or the original) turned by -8, +16 and (on the 2000 px
 ///      reduction, or the original) -16 degrees, for tilted linear codes that no row crosses whole.
 /// Every ZXing pass tries harder, tries the 90-degree turns and stops at the first symbol.
 [[nodiscard]] std::vector<DecoderProtocol::Barcode> detectBarcodes(const LumImage &image, std::uint32_t firstPass,

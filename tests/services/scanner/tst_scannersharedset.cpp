@@ -39,8 +39,9 @@ private slots:
             const QImage image = decodePicture(picture.readAll());
             QVERIFY2(!image.isNull(), qPrintable(file));
 
-            // nullopt means the helper crashed, timed out or answered garbage.
-            const auto symbols = DecoderClient::detect(image);
+            // nullopt means the helper crashed, hung or answered garbage. The time limit is generous:
+            // speed is the benchmark's business, and sanitizer builds are several times slower.
+            const auto symbols = DecoderClient::detect(image, {std::chrono::seconds(60), 1024});
             QVERIFY2(symbols, qPrintable(file));
             const bool read = !symbols->empty() && !symbols->front().text.isEmpty();
             if (entry.value(u"text"_s).isNull()) {
