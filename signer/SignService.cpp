@@ -6,6 +6,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 constexpr char textType[] = "text/plain; charset=utf-8";
@@ -15,6 +18,33 @@ void methodNotAllowed(const httplib::Request &, httplib::Response &response)
     response.status = 405;
     response.set_header("Allow", "POST");
     response.set_content("Metoda nu este permisă; folosiți POST.\n", textType);
+}
+
+bool isDecimal(const std::string &text)
+{
+    return !text.empty() && text.size() <= 19
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Runs before any body is read. A body must come with one plain decimal Content-Length: a chunked
+// (or otherwise encoded) body would escape the size limit, and a malformed or repeated length lets
+// client and server disagree on where the body ends, so that its rest is read as a second request.
+httplib::Server::HandlerResponse refuseUnclearLength(const httplib::Request &request, httplib::Response &response)
+{
+    if (request.has_header("Transfer-Encoding")) {
+        response.status = 411;
+        response.set_header("Connection", "close");
+        response.set_content("Corpul cererii trebuie trimis cu Content-Length.\n", textType);
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    const std::size_t lengths = request.get_header_value_count("Content-Length");
+    if (lengths > 1 || (lengths == 1 && !isDecimal(request.get_header_value("Content-Length")))) {
+        response.status = 400;
+        response.set_header("Connection", "close");
+        response.set_content("Content-Length nu este un număr.\n", textType);
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
 }
 
 } // namespace
@@ -28,6 +58,7 @@ void installSignService(httplib::Server &server, const CmsSigner &signer, const 
     // The answer's head and body go out in separate writes: without TCP_NODELAY the second waits
     // for the client's delayed acknowledgement (about 40 ms per request on Linux).
     server.set_tcp_nodelay(true);
+    server.set_pre_routing_handler(refuseUnclearLength);
 
     server.Post(signPath, [&signer, &secret](const httplib::Request &request, httplib::Response &response) {
         if (!request.has_header("X-Tessera-Secret")

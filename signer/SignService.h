@@ -23,6 +23,8 @@ inline constexpr std::time_t ioTimeoutSeconds = 5;
 /// Sets up `server` as the signing service: POST at signPath with the right "X-Tessera-Secret" is
 /// answered 200 with the detached CMS signature (DER, application/octet-stream) of exactly the
 /// posted bytes; a wrong or missing secret gets 403, other methods on signPath 405, bodies past
-/// maxManifestSize 413, other paths 404. Read and write time-outs and the body limit are set too.
+/// maxManifestSize 413, other paths 404; a body sent without one plain decimal Content-Length
+/// (chunked, or a length that is repeated or not a number) is refused before it is read, with 411
+/// or 400. Read and write time-outs and the body limit are set too.
 /// Nothing is logged. `signer` and `secret` must outlive the server.
 void installSignService(httplib::Server &server, const CmsSigner &signer, const Secret::Check &secret);

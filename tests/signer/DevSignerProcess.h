@@ -29,7 +29,11 @@ public:
     /// The secret, read from secretFile() without its line end.
     [[nodiscard]] QString secret() const;
     /// Everything the process printed on stdout so far.
-    [[nodiscard]] QByteArray standardOutput() const { return m_output; }
+    [[nodiscard]] QByteArray standardOutput()
+    {
+        m_output += m_process.readAllStandardOutput();
+        return m_output;
+    }
     [[nodiscard]] QByteArray standardError();
 
 private:
