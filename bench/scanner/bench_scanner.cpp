@@ -91,15 +91,15 @@ void hopQProcess(benchmark::State &state)
 }
 BENCHMARK(hopQProcess)->Unit(benchmark::kMillisecond);
 
-// Hop plus a 12 MP transfer and the cheapest detection: a blank 12 MP picture through the helper.
-void hopWith12MpBlank(benchmark::State &state)
+// A blank 12 MP picture: the 12 MB transfer and every detection pass, none of which finds anything.
+void scanBlank12Mp(benchmark::State &state)
 {
     QImage blank(4000, 3000, QImage::Format_Grayscale8);
     blank.fill(255);
     for (auto _ : state)
         benchmark::DoNotOptimize(DecoderClient::detect(blank));
 }
-BENCHMARK(hopWith12MpBlank)->Unit(benchmark::kMillisecond);
+BENCHMARK(scanBlank12Mp)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
