@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 preset=${1:-default}
 shift || true
 dir=build
-[ "$preset" = asan ] && dir=build-asan
+[ "$preset" != default ] && dir="build-$preset"
 [ "$preset" = fuzz ] && dir=build-fuzz
 if [ ! -f "$dir/build.ninja" ]; then
   cmake --preset "$preset" >/dev/null
