@@ -3,6 +3,7 @@
 #include "CardStore.h"
 #include "CardVisuals.h"
 
+#include <QDir>
 #include <QImageReader>
 #include <QStandardPaths>
 
@@ -150,7 +151,8 @@ QString CardEditorModel::scanLabel() const
 
 QUrl CardEditorModel::picturesFolder() const
 {
-    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QUrl::fromLocalFile(QDir(pictures).exists() ? pictures : QDir::homePath());
 }
 
 QStringList CardEditorModel::pictureNameFilters() const

@@ -107,7 +107,8 @@ public:
     [[nodiscard]] QString errorMessage() const { return m_errorMessage; }
     [[nodiscard]] bool hasError() const { return !m_errorMessage.isEmpty(); }
 
-    /// The folder the photo pickers open in (the user's Pictures folder).
+    /// The folder the photo pickers open in: the user's Pictures folder, or the home folder when
+    /// there is none.
     [[nodiscard]] QUrl picturesFolder() const;
     /// The photo pickers' name filter: every picture format Qt can read.
     [[nodiscard]] QStringList pictureNameFilters() const;

@@ -279,12 +279,14 @@ Page {
 
     ColorDialog {
         id: colorDialog
+        parentWindow: page.Window.window
         title: "Alege culoarea"
         options: ColorDialog.ShowAlphaChannel
         onAccepted: editor[page.colorTarget] = selectedColor
     }
     FileDialog {
         id: barcodeDialog
+        parentWindow: page.Window.window
         title: "Scanează dintr-o poză"
         fileMode: FileDialog.OpenFile
         currentFolder: editor.picturesFolder
@@ -293,6 +295,7 @@ Page {
     }
     FileDialog {
         id: logoDialog
+        parentWindow: page.Window.window
         title: "Alege logo"
         fileMode: FileDialog.OpenFile
         currentFolder: editor.picturesFolder

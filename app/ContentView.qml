@@ -115,12 +115,12 @@ Page {
                 }
 
                 swipe.right: Item {
-                    width: row.width
+                    width: 108
                     height: row.height
+                    anchors.right: parent.right
                     AbstractButton {
                         id: deleteAction
-                        anchors.right: parent.right
-                        anchors.rightMargin: 20
+                        x: 0
                         y: row.cardTop
                         height: row.isLast ? preview.height : row.height
                         width: 88

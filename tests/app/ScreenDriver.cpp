@@ -18,7 +18,14 @@ bool onScreen(QQuickItem *item, const QQuickWindow &window)
             return false;
     }
     const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    return rect.intersects(QRectF(0, 0, window.width(), window.height()));
+    if (rect.intersects(QRectF(0, 0, window.width(), window.height())))
+        return true;
+    // Below or above the fold of a scrolling form: a person scrolls to it.
+    for (QQuickItem *i = item->parentItem(); i; i = i->parentItem()) {
+        if (i->inherits("QQuickFlickable") && !i->inherits("QQuickListView"))
+            return true;
+    }
+    return false;
 }
 
 QString accessibleName(QQuickItem *item)
@@ -127,6 +134,15 @@ void ScreenDriver::reveal(QQuickItem *item)
 void ScreenDriver::click(QQuickItem *item)
 {
     reveal(item);
+    // A screen still sliding in moves its items: wait until the item stands still.
+    QPointF last = item->mapToScene({0, 0});
+    for (int i = 0; i < 100; ++i) {
+        QTest::qWait(30);
+        const QPointF now = item->mapToScene({0, 0});
+        if (now == last)
+            break;
+        last = now;
+    }
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
@@ -142,7 +158,13 @@ bool ScreenDriver::click(const QString &label)
 
 bool ScreenDriver::type(const QString &label, const QString &text)
 {
-    QQuickItem *field = find(label);
+    // The field itself, not its placeholder text of the same words.
+    QQuickItem *field = nullptr;
+    const QList<QQuickItem *> found = findAll(label);
+    for (QQuickItem *item : found) {
+        if (item->inherits("QQuickTextInput"))
+            field = item;
+    }
     if (!field)
         return false;
     click(field);

@@ -52,6 +52,7 @@ private:
     std::unique_ptr<ScreenDriver> m_screen;
     DevSignerProcess m_signer;
     QTemporaryDir m_signerState;
+    QTemporaryDir m_home;
 
     /// Starts the app on a data folder holding `cards`.
     void start(const QList<CardStyle> &cards = {})
@@ -91,8 +92,7 @@ private:
         QVERIFY(m_screen->click(pickerLabel));
         QObject *dialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (dialog = m_screen->findVisibleObject("QQuickFileDialog")); }));
-        QCOMPARE(dialog->property("currentFolder").toUrl(),
-                 QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)));
+        QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(m_home.filePath(u"Pictures"_qs)));
         QVERIFY(dialog->property("nameFilters").toStringList().join(u' ').contains(u"*.png"));
         QVERIFY(dialog->setProperty("selectedFile", QUrl::fromLocalFile(file)));
         QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
@@ -108,6 +108,10 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // A home of the test's own, with a Pictures folder for the photo pickers to open in.
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", m_home.path().toUtf8());
+        QVERIFY(QDir().mkpath(m_home.filePath(u"Pictures"_qs)));
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_signerState.isValid());
         QVERIFY2(m_signer.start(m_signerState.path()), m_signer.standardError().constData());
@@ -182,6 +186,8 @@ private Q_SLOTS:
         QVERIFY(m_screen->click(u"Sala"_qs));
         QVERIFY(m_screen->waitFor(u"Fundal"_qs));
         QVERIFY(m_screen->click(u"Fundal"_qs));
+        QTest::qWait(600);
+        m_screen->window().grabWindow().save(u"/tmp/cd.png"_qs);
         QObject *dialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (dialog = m_screen->findVisibleObject("QQuickColorDialog")); }));
         QVERIFY(dialog->setProperty("selectedColor", QColor(0xFF, 0x88, 0x00)));
