@@ -22,7 +22,9 @@ void IconArtwork::paint(QPainter &painter) const
     painter.fillRect(bounds, PassArtwork::colorFromHex(card.backgroundColorHex));
 
     const QRectF logoBox = bounds.adjusted(logoInset, logoInset, -logoInset, -logoInset);
-    const QImage logo = PassArtwork::decodeLogo(card.logoImageData, PassArtwork::devicePixels(painter, logoBox));
+    static_assert((layoutSize.width() - 2 * logoInset) * PassArtwork::scale <= PassArtwork::logoDecodePixels.width());
+    const QSize fit = PassArtwork::devicePixels(painter, logoBox).expandedTo(PassArtwork::logoDecodePixels);
+    const QImage logo = decodedLogo.isNull() ? PassArtwork::decodeLogo(card.logoImageData, fit) : decodedLogo;
     if (!logo.isNull()) {
         PassArtwork::drawFitted(painter, logo, logoBox);
         return;

@@ -15,6 +15,10 @@ class QPainter;
 struct IconArtwork
 {
     CardStyle card;
+    /// The card's logo as decodeLogo(card.logoImageData, logoDecodePixels) gives it, when the caller
+    /// has decoded it already; null (the default) decodes it when painting, at logoDecodePixels or at
+    /// the pixels of the painter's box where these are more.
+    QImage decodedLogo = {};
 
     static constexpr QSize layoutSize{87, 87};
     static constexpr qreal logoInset = 14;

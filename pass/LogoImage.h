@@ -18,6 +18,11 @@ namespace PassArtwork {
 /// size. Returns a null image when `bytes` is absent, empty or not a readable picture.
 [[nodiscard]] QImage decodeLogo(const std::optional<QByteArray> &bytes, QSize fitInPixels = {});
 
+/// The size both pass pictures decode the logo at (decodeLogo's fit): the icon's 59 x 59 point logo
+/// box at 3 pixels a point, the larger of the two boxes the logo is drawn in. One size for both lets
+/// a pass's icon and strip draw the same decode.
+inline constexpr QSize logoDecodePixels{177, 177};
+
 /// Returns the device pixels that `box` (in the painter's coordinates) covers, rounded up.
 [[nodiscard]] QSize devicePixels(const QPainter &painter, const QRectF &box);
 

@@ -67,7 +67,9 @@ void StripArtwork::paint(QPainter &painter) const
     const qreal centreY = bounds.center().y();
     qreal x = sidePadding;
     const QRectF box(x, centreY - logoSide / 2, logoSide, logoSide);
-    const QImage logo = PassArtwork::decodeLogo(card.logoImageData, PassArtwork::devicePixels(painter, box));
+    static_assert(logoSide * PassArtwork::scale <= PassArtwork::logoDecodePixels.width());
+    const QSize fit = PassArtwork::devicePixels(painter, box).expandedTo(PassArtwork::logoDecodePixels);
+    const QImage logo = decodedLogo.isNull() ? PassArtwork::decodeLogo(card.logoImageData, fit) : decodedLogo;
     if (!logo.isNull()) {
         drawRoundedLogo(painter, logo, box, logoCornerRadius);
         x += logoSide + spacing;

@@ -17,6 +17,10 @@ class QPainter;
 struct StripArtwork
 {
     CardStyle card;
+    /// The card's logo as decodeLogo(card.logoImageData, logoDecodePixels) gives it, when the caller
+    /// has decoded it already; null (the default) decodes it when painting, at logoDecodePixels or at
+    /// the pixels of the painter's box where these are more.
+    QImage decodedLogo = {};
 
     static constexpr QSize layoutSize{375, 144};
     static constexpr qreal sidePadding = 16;
