@@ -23,6 +23,13 @@ QByteArray signRequest(const QByteArray &secret, const QByteArray &body)
         + secret + "\r\nContent-Length: "_ba + QByteArray::number(body.size()) + "\r\n\r\n"_ba + body;
 }
 
+// The bytes of a literal that holds NULs, without its terminating NUL.
+template<std::size_t N>
+QByteArray rawBytes(const char (&literal)[N])
+{
+    return QByteArray(literal, qsizetype(N - 1));
+}
+
 // True when `answer` holds a whole HTTP answer: its head and as many body bytes as it announces.
 bool isComplete(const QByteArray &answer)
 {
@@ -147,7 +154,7 @@ private Q_SLOTS:
     void malformedRequestsAreRefused_data()
     {
         QTest::addColumn<QByteArray>("request");
-        QTest::newRow("garbage") << QByteArray("\x00\x01\x02 not http at all\r\n\r\n", 25);
+        QTest::newRow("garbage") << rawBytes("\x00\x01\x02 not http at all\r\n\r\n");
         QTest::newRow("unknown version") << "POST /tessera/sign.php HTTP/9.9\r\nHost: x\r\n\r\n"_ba;
         QTest::newRow("header without colon") << "POST /tessera/sign.php HTTP/1.1\r\nHost x\r\nbroken\r\n\r\n"_ba;
         QTest::newRow("negative length") << "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\nX-Tessera-Secret: S\r\nContent-Length: -5\r\n\r\nabc"_ba;
@@ -168,7 +175,7 @@ private Q_SLOTS:
             manyHeaders += "X-H" + QByteArray::number(i) + ": v\r\n";
         QTest::newRow("2000 headers") << manyHeaders + "\r\n";
         QTest::newRow("dot segments") << "POST /tessera/../tessera/sign.php HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n"_ba;
-        QTest::newRow("NUL in the path") << QByteArray("POST /tessera/sign.php\0 HTTP/1.1\r\nHost: x\r\n\r\n", 45);
+        QTest::newRow("NUL in the path") << rawBytes("POST /tessera/sign.php\0 HTTP/1.1\r\nHost: x\r\n\r\n");
     }
 
     void malformedRequestsAreRefused()
@@ -196,7 +203,7 @@ private Q_SLOTS:
         QTcpSocket broken;
         broken.connectToHost(u"127.0.0.1"_s, port());
         QVERIFY(broken.waitForConnected(5000));
-        broken.write(QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) + QByteArray(600, '\xff'));
+        broken.write(rawBytes("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03") + QByteArray(600, '\xff'));
         QSignalSpy brokenClosed(&broken, &QTcpSocket::disconnected);
         QVERIFY(brokenClosed.wait(20000));
         checkStillServes();
