@@ -163,7 +163,7 @@ Page {
                 ColorRow {
                     text: "Fundal"
                     color: editor.backgroundColor
-                    onClicked: page.pickColor("backgroundColor")
+                    onClicked: page.pickColor("backgroundColor", text)
                 }
                 Switch {
                     id: gradientSwitch
@@ -215,13 +215,13 @@ Page {
                     separator: true
                     text: "Fundal 2"
                     color: editor.backgroundColor2
-                    onClicked: page.pickColor("backgroundColor2")
+                    onClicked: page.pickColor("backgroundColor2", text)
                 }
                 ColorRow {
                     separator: true
                     text: "Text"
                     color: editor.foregroundColor
-                    onClicked: page.pickColor("foregroundColor")
+                    onClicked: page.pickColor("foregroundColor", text)
                 }
             }
 
@@ -270,19 +270,16 @@ Page {
         }
     }
 
+    // The colour pickers: each writes the picked colour into its own field of the working copy.
     property string colorTarget
-    function pickColor(target) {
+    function pickColor(target, label) {
         colorTarget = target
-        colorDialog.selectedColor = editor[target]
-        colorDialog.open()
+        colorSheet.present(label, editor[target])
     }
 
-    ColorDialog {
-        id: colorDialog
-        parentWindow: page.Window.window
-        title: "Alege culoarea"
-        options: ColorDialog.ShowAlphaChannel
-        onAccepted: editor[page.colorTarget] = selectedColor
+    ColorSheet {
+        id: colorSheet
+        onPicked: color => editor[page.colorTarget] = color
     }
     FileDialog {
         id: barcodeDialog

@@ -118,28 +118,25 @@ Page {
                     width: 108
                     height: row.height
                     anchors.right: parent.right
-                    AbstractButton {
+                    Rectangle {
+                        // The swipe's delete action; SwipeDelegate routes its taps.
                         id: deleteAction
                         x: 0
                         y: row.cardTop
                         height: row.isLast ? preview.height : row.height
                         width: 88
-                        text: "Șterge"
-                        Accessible.name: text
+                        radius: 16
+                        color: Theme.destructive
+                        opacity: deleteAction.SwipeDelegate.pressed ? 0.8 : 1
+                        Accessible.name: "Șterge"
                         Accessible.role: Accessible.Button
-                        onClicked: cards.deleteRows([row.index])
-                        background: Rectangle {
-                            color: Theme.destructive
-                            radius: 16
-                            opacity: deleteAction.pressed ? 0.8 : 1
-                        }
-                        contentItem: Text {
-                            text: deleteAction.text
+                        SwipeDelegate.onClicked: cards.deleteRows([row.index])
+                        Text {
+                            anchors.centerIn: parent
+                            text: "Șterge"
                             color: "#FFFFFF"
                             font.pixelSize: Theme.bodySize
                             font.weight: Font.DemiBold
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
                         }
                     }
                 }

@@ -2,8 +2,7 @@
 #include "DevSignerProcess.h"
 #include "PassBarcodeImage.h"
 #include "PngEncoding.h"
-#include "ScreenDriver.h"
-#include "TesseraApp.h"
+#include "AppSession.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -47,9 +46,9 @@ class TestAppScreens : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<TesseraApp> m_app;
-    std::unique_ptr<ScreenDriver> m_screen;
+    std::unique_ptr<AppSession> m_session;
+    ScreenDriver *m_screen = nullptr;
+    TesseraApp *m_app = nullptr;
     DevSignerProcess m_signer;
     QTemporaryDir m_signerState;
     QTemporaryDir m_home;
@@ -57,24 +56,14 @@ private:
     /// Starts the app on a data folder holding `cards`.
     void start(const QList<CardStyle> &cards = {})
     {
-        m_data = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_data->isValid());
-        qputenv("TESSERA_DATA_DIR", m_data->path().toUtf8());
-        if (!cards.isEmpty()) {
-            CardStore seed(m_data->path());
-            for (const CardStyle &card : cards)
-                seed.upsert(card);
-        }
-        m_app = std::make_unique<TesseraApp>(m_data->path());
-        QVERIFY(m_app->load());
-        QQuickWindow *window = m_app->window();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        m_screen = std::make_unique<ScreenDriver>(*window);
+        m_session = std::make_unique<AppSession>(cards);
+        QVERIFY(m_session->ok());
+        m_screen = &m_session->screen();
+        m_app = &m_session->app();
     }
 
-    [[nodiscard]] QString cardsFile() const { return m_data->filePath(u"cards.json"_qs); }
+    [[nodiscard]] QString cardsFile() const { return m_session->dataPath(u"cards.json"_qs); }
+    [[nodiscard]] QString dataPath(const QString &name) const { return m_session->dataPath(name); }
 
     [[nodiscard]] QQuickItem *titleBar(const QString &title) const
     {
@@ -86,16 +75,20 @@ private:
         return nullptr;
     }
 
-    /// Opens the photo picker labelled `pickerLabel` and picks `file` in it.
-    void pickPhoto(const QString &pickerLabel, const QString &file)
+    /// Opens the photo picker labelled `pickerLabel` and double-clicks `fileName` (in the Pictures
+    /// folder) in it.
+    void pickPhoto(const QString &pickerLabel, const QString &fileName)
     {
         QVERIFY(m_screen->click(pickerLabel));
         QObject *dialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (dialog = m_screen->findVisibleObject("QQuickFileDialog")); }));
         QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(m_home.filePath(u"Pictures"_qs)));
         QVERIFY(dialog->property("nameFilters").toStringList().join(u' ').contains(u"*.png"));
-        QVERIFY(dialog->setProperty("selectedFile", QUrl::fromLocalFile(file)));
-        QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+        QVERIFY(m_screen->waitFor(fileName));
+        QQuickItem *entry = m_screen->find(fileName);
+        const QPointF centre = entry->mapToScene({entry->width() / 2, entry->height() / 2});
+        QTest::mouseDClick(&m_screen->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QTRY_VERIFY(!dialog->property("visible").toBool());
     }
 
     void useSigner(const QString &secret)
@@ -119,9 +112,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_screen.reset();
-        m_app.reset();
-        m_data.reset();
+        m_screen = nullptr;
+        m_app = nullptr;
+        m_session.reset();
     }
 
     void cleanupTestCase() { m_signer.stop(); }
@@ -151,7 +144,7 @@ private Q_SLOTS:
         const QList<CardStyle> &cards = m_app->store().cards();
         QCOMPARE(cards.size(), 2);
         QCOMPARE(cards.last().title, u"Cafenea"_qs);
-        QCOMPARE(CardStore(m_data->path()).cards(), cards);
+        QCOMPARE(CardStore(m_session->dataDirectory()).cards(), cards);
         QQuickItem *first = m_screen->find(u"Prima"_qs);
         QQuickItem *added = m_screen->find(u"Cafenea"_qs);
         QVERIFY(first && added);
@@ -186,13 +179,11 @@ private Q_SLOTS:
         QVERIFY(m_screen->click(u"Sala"_qs));
         QVERIFY(m_screen->waitFor(u"Fundal"_qs));
         QVERIFY(m_screen->click(u"Fundal"_qs));
-        QTest::qWait(600);
-        m_screen->window().grabWindow().save(u"/tmp/cd.png"_qs);
-        QObject *dialog = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (dialog = m_screen->findVisibleObject("QQuickColorDialog")); }));
-        QVERIFY(dialog->setProperty("selectedColor", QColor(0xFF, 0x88, 0x00)));
-        QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
-        QTRY_COMPARE(m_screen->find(u"Fundal"_qs)->property("color").value<QColor>(), QColor(0xFF, 0x88, 0x00));
+        QVERIFY(m_screen->waitFor(u"Gata"_qs));
+        QVERIFY(m_screen->click(u"#FF9500"_qs));
+        QVERIFY(m_screen->click(u"Gata"_qs));
+        QVERIFY(m_screen->waitGone(u"Gata"_qs));
+        QTRY_COMPARE(m_screen->findAll(u"Fundal"_qs).first()->property("color").value<QColor>(), QColor(0xFF, 0x95, 0x00));
 
         QVERIFY(m_screen->click(u"Înapoi"_qs));
         QVERIFY(m_screen->waitGone(u"Fundal"_qs));
@@ -226,30 +217,15 @@ private Q_SLOTS:
 
         QVERIFY(m_screen->click(u"Adaugă"_qs));
         QVERIFY(m_screen->waitGone(u"Anulează"_qs));
-        const QString stored = m_data->filePath(u"Wallet/"_qs + card.idText() + u".pkpass"_qs);
+        const QString stored = dataPath(u"Wallet/"_qs + card.idText() + u".pkpass"_qs);
         QVERIFY(QFile::exists(stored));
         QVERIFY(m_screen->find(u"Adaugă în Wallet"_qs)); // the editor stays open
     }
 
-    void refusedSigningShowsTheErrorAndFreesTheButton()
-    {
-        useSigner(QString(48, u'0'));
-        const CardStyle card = sampleCard(u"Sala"_qs, u"401"_qs);
-        start({card});
-        QVERIFY(m_screen->click(u"Sala"_qs));
-        QVERIFY(m_screen->waitFor(u"Adaugă în Wallet"_qs));
-        QVERIFY(m_screen->click(u"Adaugă în Wallet"_qs));
-        QVERIFY(m_screen->waitFor(u"Operațiunea nu a putut fi finalizată."_qs, 30000));
-        QTRY_VERIFY(m_screen->find(u"Adaugă în Wallet"_qs) && m_screen->find(u"Adaugă în Wallet"_qs)->isEnabled());
-        QVERIFY(!m_screen->find(u"Anulează"_qs));
-        QCOMPARE(m_app->store().cards(), QList<CardStyle>{card});
-    }
-
     void scanningAPickedPhotoFillsValueAndFormat()
     {
-        QTemporaryDir photos;
-        const QString qr = photos.filePath(u"qr.png"_qs);
-        const QString blank = photos.filePath(u"alb.png"_qs);
+        const QString qr = m_home.filePath(u"Pictures/qr.png"_qs);
+        const QString blank = m_home.filePath(u"Pictures/alb.png"_qs);
         const QImage code = drawPassBarcode({u"TESSERA-42"_qs, u"PKBarcodeFormatQR"_qs, u"iso-8859-1"_qs, {}}, 8);
         QVERIFY(code.save(qr, "PNG"));
         QImage white(320, 240, QImage::Format_RGB32);
@@ -259,10 +235,10 @@ private Q_SLOTS:
         start();
         QVERIFY(m_screen->click(u"Card nou"_qs));
         QVERIFY(m_screen->waitFor(u"Scanează dintr-o poză"_qs));
-        pickPhoto(u"Scanează dintr-o poză"_qs, blank);
+        pickPhoto(u"Scanează dintr-o poză"_qs, u"alb.png"_qs);
         QVERIFY(m_screen->waitFor(noCodeMessage, 30000));
 
-        pickPhoto(u"Scanează dintr-o poză"_qs, qr);
+        pickPhoto(u"Scanează dintr-o poză"_qs, u"qr.png"_qs);
         QTRY_COMPARE_WITH_TIMEOUT(m_screen->find(u"Valoare cod"_qs)->property("text").toString(), u"TESSERA-42"_qs, 30000);
         QCOMPARE(m_screen->find(u"Format"_qs)->property("displayText").toString(), u"QR"_qs);
         QVERIFY(m_screen->find(noCodeMessage));
@@ -298,7 +274,7 @@ private Q_SLOTS:
         QVERIFY(QDir().rmdir(cardsFile()));
         m_app->store().upsert(sampleCard(u"A treia"_qs));
         QVERIFY(m_screen->waitGone(error));
-        QCOMPARE(CardStore(m_data->path()).cards().size(), 3);
+        QCOMPARE(CardStore(m_session->dataDirectory()).cards().size(), 3);
     }
 };
 

@@ -1,0 +1,35 @@
+#include "AppSession.h"
+
+#include "CardStore.h"
+
+#include <QQuickWindow>
+#include <QTest>
+
+AppSession::AppSession(const QList<CardStyle> &cards)
+{
+    if (!m_data.isValid())
+        return;
+    qputenv("TESSERA_DATA_DIR", m_data.path().toUtf8());
+    if (!cards.isEmpty()) {
+        CardStore seed(m_data.path());
+        for (const CardStyle &card : cards)
+            seed.upsert(card);
+    }
+    m_app = std::make_unique<TesseraApp>(m_data.path());
+    if (!m_app->load())
+        return;
+    QQuickWindow *window = m_app->window();
+    if (!QTest::qWaitForWindowExposed(window))
+        return;
+    window->requestActivate();
+    if (!QTest::qWaitForWindowActive(window))
+        return;
+    m_screen = std::make_unique<ScreenDriver>(*window);
+    m_ok = true;
+}
+
+AppSession::~AppSession()
+{
+    m_screen.reset();
+    m_app.reset();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ScreenDriver.h"
+#include "TesseraApp.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+/// The app started on a data folder of its own (TESSERA_DATA_DIR points at it), its window shown,
+/// exposed and active, with a ScreenDriver on it.
+class AppSession
+{
+public:
+    /// Starts the app with `cards` already stored. ok() says whether it came up.
+    explicit AppSession(const QList<CardStyle> &cards = {});
+    ~AppSession();
+
+    [[nodiscard]] bool ok() const { return m_ok; }
+    [[nodiscard]] TesseraApp &app() { return *m_app; }
+    [[nodiscard]] ScreenDriver &screen() { return *m_screen; }
+    [[nodiscard]] QString dataPath(const QString &name) const { return m_data.filePath(name); }
+    [[nodiscard]] QString dataDirectory() const { return m_data.path(); }
+
+private:
+    QTemporaryDir m_data;
+    std::unique_ptr<TesseraApp> m_app;
+    std::unique_ptr<ScreenDriver> m_screen;
+    bool m_ok = false;
+};
