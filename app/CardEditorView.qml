@@ -279,6 +279,8 @@ Page {
 
     ColorSheet {
         id: colorSheet
+        // Over the whole window, also when the editor sits in a sheet.
+        parent: page.Window.window ? page.Window.window.contentItem : page
         onPicked: color => editor[page.colorTarget] = color
     }
     FileDialog {

@@ -26,7 +26,6 @@ Popup {
         color = Qt.hsva(hue.value, saturation.value, brightness.value, alpha.value)
     }
 
-    parent: Overlay.overlay
     z: 50
     modal: true
     focus: true
@@ -112,10 +111,11 @@ Popup {
                         "#00C7BE", "#30B0C7", "#007AFF", "#5856D6", "#AF52DE", "#FF2D55", "#A2845E", "#1F6F50"]
                 delegate: AbstractButton {
                     required property string modelData
+                    readonly property color swatch: modelData
                     width: 34
                     height: 34
                     Accessible.name: modelData
-                    onClicked: sheet.present(sheet.title, modelData)
+                    onClicked: sheet.present(sheet.title, swatch)
                     background: Rectangle {
                         radius: 17
                         color: parent.modelData

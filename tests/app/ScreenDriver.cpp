@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -134,6 +135,11 @@ void ScreenDriver::reveal(QQuickItem *item)
 void ScreenDriver::click(QQuickItem *item)
 {
     reveal(item);
+    // A navigation stack takes no input while it moves a screen in or out.
+    for (QQuickItem *i = item->parentItem(); i; i = i->parentItem()) {
+        if (i->inherits("QQuickStackView"))
+            (void)QTest::qWaitFor([i] { return !i->property("busy").toBool(); }, 3000);
+    }
     // A screen still sliding in moves its items: wait until the item stands still.
     QPointF last = item->mapToScene({0, 0});
     for (int i = 0; i < 100; ++i) {
@@ -144,7 +150,10 @@ void ScreenDriver::click(QQuickItem *item)
         last = now;
     }
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    // Events a double-click interval apart (in event time): two clicks never make a double-click.
+    const int apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1;
+    QTest::mousePress(&m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint(), apart);
+    QTest::mouseRelease(&m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
 bool ScreenDriver::click(const QString &label)
