@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# hyperfine: one whole `tessera pass` process (content, artwork, manifest, HTTPS signing request to
-# the dev signer on loopback, archive, durable write) against a Node process that packs and signs
-# the same pass files with the npm package passkit-generator (bench/signing/passkit; it draws
-# nothing and signs in-process with an RSA-2048 key).
+# hyperfine: one whole `tessera pass` process (start, card store, artwork, manifest, HTTPS signing
+# request to the dev signer on loopback, archive, durable write) against a Node process that packs
+# and signs the same pass files with the npm package passkit-generator (bench/signing/passkit; it
+# draws nothing and signs in-process with an RSA-2048 key). Two cards: one without a logo and one
+# whose logo is a photo of about 1 MB (JPEG, 4000 x 3000), which tessera decodes and draws on every
+# run while passkit-generator packs the pictures tessera drew.
 #
-#   bench/signing/compare-passkit.sh [RUNS]        (default 30)
+#   bench/signing/compare-passkit.sh [RUNS] [LOGO.jpg]   (default 30 runs; the logo defaults to
+#                                                        photos/code39-1.jpg of the shared pictures)
 #
 # Needs build/app/tessera, build/signer/tessera-signer, node, npm, hyperfine, openssl, unzip.
+# Other processes on the machine change the figures: the script prints the load average before
+# and after.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 tessera="${TESSERA:-$root/build/app/tessera}"
 runs="${1:-30}"
+shared="${TESSERA_SHARED_DIR:-$root/../shared}"
+logo="${2:-$shared/barcodes/photos/code39-1.jpg}"
+[ -r "$logo" ] || { echo "compare-passkit: logo $logo not readable; pass a JPEG as the second argument" >&2; exit 1; }
 
 [ -d "$here/passkit/node_modules/passkit-generator" ] || (cd "$here/passkit" && npm install --no-audit --no-fund >/dev/null)
 
@@ -21,16 +29,33 @@ export TESSERA_DATA_DIR="$work/data" QT_QPA_PLATFORM=offscreen
 trap '"$root/scripts/dev-signer.sh" --stop; rm -rf "$work"' EXIT
 eval "$("$root/scripts/dev-signer.sh")"
 
-id="$("$tessera" add --title "Librăria Cărturești" --organization "Cărturești" --barcode 4006381333931 --format qr)"
-"$tessera" pass "$id" -o "$work/first.pkpass"
-mkdir "$work/files"
-unzip -q "$work/first.pkpass" -d "$work/files"
+plain="$("$tessera" add --title "Librăria Cărturești" --organization "Cărturești" --barcode 4006381333931 --format qr)"
+withLogo="$("$tessera" add --title "Farmacia Tei" --organization "Farmacia Tei" --barcode 9900123456789 --format qr --logo "$logo")"
 
 # passkit-generator signs with node-forge, which takes RSA keys only.
 openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj "/CN=Tessera bench signer" \
   -keyout "$work/rsa-key.pem" -out "$work/rsa-cert.pem" 2>/dev/null
 
-hyperfine --warmup 3 --runs "$runs" --export-markdown "$work/result.md" \
-  -n "tessera pass" "'$tessera' pass '$id' -o '$work/tessera.pkpass'" \
-  -n "passkit-generator (node)" "node '$here/passkit/make-pass.js' '$work/files' '$work/rsa-cert.pem' '$work/rsa-key.pem' '$work/rsa-cert.pem' '$work/node.pkpass'"
+for id in "$plain" "$withLogo"; do
+  "$tessera" pass "$id" -o "$work/$id.pkpass"
+  mkdir "$work/$id"
+  unzip -q "$work/$id.pkpass" -d "$work/$id"
+done
+
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+hyperfine -N --warmup 3 --runs "$runs" --export-markdown "$work/result.md" --export-json "$work/result.json" \
+  -n "tessera pass, no logo" "$tessera pass $plain -o $work/tessera.pkpass" \
+  -n "passkit-generator, no logo" "node $here/passkit/make-pass.js $work/$plain $work/rsa-cert.pem $work/rsa-key.pem $work/rsa-cert.pem $work/node.pkpass" \
+  -n "tessera pass, 1 MB JPEG logo" "$tessera pass $withLogo -o $work/tessera.pkpass" \
+  -n "passkit-generator, logo pictures" "node $here/passkit/make-pass.js $work/$withLogo $work/rsa-cert.pem $work/rsa-key.pem $work/rsa-cert.pem $work/node.pkpass"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 cat "$work/result.md"
+# Medians, and how many times faster tessera is than passkit-generator for the same card.
+python3 - "$work/result.json" <<'PY'
+import json, sys
+results = json.load(open(sys.argv[1]))["results"]
+medians = [r["median"] * 1000 for r in results]
+for r, m in zip(results, medians):
+    print(f"median {m:7.1f} ms  {r['command']}")
+print(f"passkit-generator / tessera, medians: no logo {medians[1] / medians[0]:.2f}x, logo {medians[3] / medians[2]:.2f}x")
+PY
