@@ -4,17 +4,16 @@
 #include "BarcodeScanner.h"
 #include "CardStore.h"
 #include "ErrorText.h"
-#include "PassBuild.h"
 #include "PictureFile.h"
 #include "WalletService.h"
 
 namespace {
 
+// The wallet hand-off with every default: PassBuilder::build, the registered add-pass sheet, the
+// data folder's wallet.
 QCoro::Task<void> defaultHandOff(CardStyle card)
 {
-    WalletService::Options options;
-    options.build = [](const CardStyle &toBuild) { return PassBuilder::build(toBuild); };
-    co_await WalletService::addToWallet(std::move(card), std::move(options));
+    return WalletService::addToWallet(std::move(card));
 }
 
 } // namespace

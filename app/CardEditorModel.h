@@ -55,8 +55,7 @@ class CardEditorModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QStringList pictureNameFilters READ pictureNameFilters CONSTANT)
 
 public:
-    /// The wallet hand-off the editor awaits; the default builds the pass with PassBuilder::build
-    /// and hands it to WalletService::addToWallet.
+    /// The wallet hand-off the editor awaits; default: WalletService::addToWallet with its defaults.
     using HandOff = std::function<QCoro::Task<void>(CardStyle)>;
 
     explicit CardEditorModel(QObject *parent = nullptr);
