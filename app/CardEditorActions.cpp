@@ -3,7 +3,7 @@
 
 #include "BarcodeScanner.h"
 #include "CardStore.h"
-#include "ErrorText.h"
+#include "ErrorDescription.h"
 #include "PictureFile.h"
 #include "WalletService.h"
 
@@ -102,7 +102,7 @@ QCoro::Task<void> CardEditorModel::runHandOff(CardStyle card)
     try {
         co_await handOff(std::move(card));
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = errorDescription(std::current_exception());
     }
     if (!self)
         co_return;

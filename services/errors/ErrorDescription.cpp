@@ -6,17 +6,15 @@
 #include "TransportError.h"
 #include "WalletError.h"
 
-namespace {
-
-QString genericDescription()
+QString genericErrorDescription()
 {
     return QStringLiteral("Operațiunea nu a putut fi finalizată.");
 }
 
-} // namespace
-
 QString errorDescription(const std::exception_ptr &error)
 {
+    if (!error)
+        return {};
     try {
         std::rethrow_exception(error);
     } catch (const WalletError &walletError) {
@@ -26,12 +24,14 @@ QString errorDescription(const std::exception_ptr &error)
     } catch (const SigningConfigError &configError) {
         return configError.message();
     } catch (...) {
-        return genericDescription();
+        return genericErrorDescription();
     }
 }
 
 QString errorDetail(const std::exception_ptr &error)
 {
+    if (!error)
+        return {};
     try {
         std::rethrow_exception(error);
     } catch (const WalletError &walletError) {

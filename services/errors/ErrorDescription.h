@@ -5,8 +5,12 @@
 #include <exception>
 
 /// Returns the Romanian text a screen shows for a failure: the error's own text where it has one
-/// (WalletError, the settings errors), otherwise a generic text. Never returns an empty text.
+/// (WalletError, the settings errors), otherwise genericErrorDescription(). Returns an empty text
+/// only for a null `error`.
 [[nodiscard]] QString errorDescription(const std::exception_ptr &error);
+
+/// The text shown for a failure that carries no text of its own for the user.
+[[nodiscard]] QString genericErrorDescription();
 
 /// Returns a one-line Romanian text for the command line: like errorDescription(), but a signing
 /// service's refusal names the service's own message and a transport failure Qt's text, since a

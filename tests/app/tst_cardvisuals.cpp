@@ -1,5 +1,5 @@
 #include "CardVisuals.h"
-#include "ErrorText.h"
+#include "ErrorDescription.h"
 #include "PassBarcodeImage.h"
 #include "PngEncoding.h"
 #include "SigningConfigError.h"
@@ -149,15 +149,15 @@ private Q_SLOTS:
 
     void errorTexts()
     {
-        const auto text = [](auto error) { return errorText(std::make_exception_ptr(error)); };
+        const auto text = [](auto error) { return errorDescription(std::make_exception_ptr(error)); };
         QCOMPARE(text(WalletError(WalletError::Case::invalidPass)), u"Cardul nu a putut fi generat corect."_qs);
         QCOMPARE(text(WalletError(WalletError::Case::notAvailable)), u"Wallet nu e disponibil pe acest dispozitiv."_qs);
-        QCOMPARE(text(SigningError::serverError(u"secret greșit"_qs)), genericErrorText());
-        QCOMPARE(text(SigningError::badResponse()), genericErrorText());
+        QCOMPARE(text(SigningError::serverError(u"secret greșit"_qs)), genericErrorDescription());
+        QCOMPARE(text(SigningError::badResponse()), genericErrorDescription());
         QCOMPARE(text(SigningConfigError(u"lipsește adresa serviciului de semnare"_qs)),
                  u"lipsește adresa serviciului de semnare"_qs);
-        QCOMPARE(text(std::runtime_error("x")), genericErrorText());
-        QCOMPARE(errorText(nullptr), QString());
+        QCOMPARE(text(std::runtime_error("x")), genericErrorDescription());
+        QCOMPARE(errorDescription(nullptr), QString());
     }
 };
 
