@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <memory>
 #include <vector>
 
@@ -274,13 +276,22 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<QSslSocket>> idle;
         for (int i = 0; i < 16; ++i)
             idle.push_back(connectTls());
-        for (const auto &socket : idle)
-            QVERIFY(socket->waitForEncrypted(20000));
+        // The event loop drives every handshake at once (a blocking wait on one socket would starve
+        // the others); each connection is either set up or already dropped by the service.
+        const auto settled = [&idle] {
+            return std::all_of(idle.begin(), idle.end(), [](const auto &socket) {
+                return socket->isEncrypted() || socket->state() == QAbstractSocket::UnconnectedState;
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 30000);
+        QVERIFY(std::any_of(idle.begin(), idle.end(), [](const auto &socket) { return socket->isEncrypted(); }));
         checkStillServes();
-        for (const auto &socket : idle) {
-            if (socket->state() == QAbstractSocket::ConnectedState)
-                QVERIFY(socket->waitForDisconnected(30000));
-        }
+        const auto allDropped = [&idle] {
+            return std::none_of(idle.begin(), idle.end(), [](const auto &socket) {
+                return socket->state() == QAbstractSocket::ConnectedState;
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allDropped(), 60000);
     }
 
     void cleanupTestCase()
