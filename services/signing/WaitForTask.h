@@ -35,3 +35,17 @@ T waitForTask(QCoro::Task<T> task)
         std::rethrow_exception(failure);
     return std::move(*result);
 }
+
+namespace WaitForTaskDetail {
+inline QCoro::Task<bool> completed(QCoro::Task<void> task)
+{
+    co_await std::move(task);
+    co_return true;
+}
+} // namespace WaitForTaskDetail
+
+/// waitForTask() for a task without a result: returns when it finishes, or rethrows its exception.
+inline void waitForTask(QCoro::Task<void> task)
+{
+    waitForTask(WaitForTaskDetail::completed(std::move(task)));
+}
