@@ -3,6 +3,7 @@
 #include "Color.h"
 
 #include <QImage>
+#include <QPainter>
 
 QColor PassArtwork::colorFromHex(const QString &hex)
 {
@@ -28,5 +29,15 @@ QImage PassArtwork::makeCanvas(QSize layoutSize)
 {
     QImage image(layoutSize * int(scale), QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
+    return image;
+}
+
+QImage PassArtwork::render(QSize layoutSize, const std::function<void(QPainter &)> &paint)
+{
+    QImage image = makeCanvas(layoutSize);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    paint(painter);
+    painter.end();
     return image;
 }

@@ -6,6 +6,10 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
+class QPainter;
+
 namespace PassArtwork {
 
 /// Pixels per point of every artwork bitmap.
@@ -22,5 +26,9 @@ inline constexpr qreal scale = 3;
 /// Returns the bitmap for a layout of `layoutSize` points: `layoutSize` x scale pixels, device pixel
 /// ratio `scale`, opaque, not yet filled.
 [[nodiscard]] QImage makeCanvas(QSize layoutSize);
+
+/// Returns the canvas of makeCanvas() with `paint` drawn on it by an anti-aliasing painter that
+/// works in layout points.
+[[nodiscard]] QImage render(QSize layoutSize, const std::function<void(QPainter &)> &paint);
 
 } // namespace PassArtwork

@@ -39,13 +39,7 @@ void IconArtwork::paint(QPainter &painter) const
 
 QImage IconArtwork::render() const
 {
-    QImage image = PassArtwork::makeCanvas(layoutSize);
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
-                           | QPainter::SmoothPixmapTransform);
-    paint(painter);
-    painter.end();
-    return image;
+    return PassArtwork::render(layoutSize, [this](QPainter &painter) { paint(painter); });
 }
 
 QByteArray PassBuilder::renderIcon(const CardStyle &card)

@@ -88,13 +88,7 @@ void StripArtwork::paint(QPainter &painter) const
 
 QImage StripArtwork::render() const
 {
-    QImage image = PassArtwork::makeCanvas(layoutSize);
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
-                           | QPainter::SmoothPixmapTransform);
-    paint(painter);
-    painter.end();
-    return image;
+    return PassArtwork::render(layoutSize, [this](QPainter &painter) { paint(painter); });
 }
 
 QByteArray PassBuilder::renderStrip(const CardStyle &card)
