@@ -1,3 +1,4 @@
+#include "FailureOf.h"
 #include "SigningClient.h"
 #include "SigningConfigError.h"
 #include "SigningError.h"
@@ -17,17 +18,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString secret = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef");
-
-template<typename Error>
-std::optional<Error> failureOf(QCoro::Task<QByteArray> task)
-{
-    try {
-        (void)waitForTask(std::move(task));
-    } catch (const Error &error) {
-        return error;
-    }
-    return std::nullopt;
-}
 
 /// A TCP peer that answers every connection with fixed bytes and then closes it: the shapes of
 /// answer an HTTP server library will not produce.

@@ -1,4 +1,5 @@
 #include "DevSignerProcess.h"
+#include "FailureOf.h"
 #include "SigningClient.h"
 #include "SigningError.h"
 #include "TransportError.h"
@@ -12,21 +13,6 @@
 #include <optional>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-template<typename Error>
-std::optional<Error> failureOf(QCoro::Task<QByteArray> task)
-{
-    try {
-        (void)waitForTask(std::move(task));
-    } catch (const Error &error) {
-        return error;
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 /// The client against the reference service in development mode, over real TLS on loopback.
 class TestSigningHttps : public QObject

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -298,3 +299,11 @@ qsizetype entryDataOffset(const QByteArray &archive, const QString &name)
 }
 
 } // namespace PassFixtures
+
+QString PassFixtures::writeCaFile(const TestSigner &signer, const QString &directory)
+{
+    QFile ca(directory + QStringLiteral("/ca.pem"));
+    if (!ca.open(QIODevice::WriteOnly) || ca.write(signer.caPem()) < 0)
+        return {};
+    return ca.fileName();
+}

@@ -55,6 +55,10 @@ namespace PassFixtures {
 [[nodiscard]] QByteArray zipArchive(const QList<ArchiveEntry> &entries);
 
 /// A complete good pass archive signed by `signer`.
+/// Writes the signer's CA certificate to "ca.pem" in `directory` and returns the file's path, or an
+/// empty text when it cannot be written.
+[[nodiscard]] QString writeCaFile(const TestSigner &signer, const QString &directory);
+
 [[nodiscard]] QByteArray goodPass(const TestSigner &signer, const QJsonObject &pass = passJson());
 
 /// Rewrites the uncompressed size that `archive` declares for entry `name`, in its local header

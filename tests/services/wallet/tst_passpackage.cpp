@@ -65,11 +65,9 @@ private Q_SLOTS:
     {
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
-        QFile ca(m_dir.filePath(QStringLiteral("ca.pem")));
-        QVERIFY(ca.open(QIODevice::WriteOnly));
-        ca.write(m_signer.caPem());
-        ca.close();
-        m_trust = PassTrust::caFile(ca.fileName());
+        const QString caFile = writeCaFile(m_signer, m_dir.path());
+        QVERIFY(!caFile.isEmpty());
+        m_trust = PassTrust::caFile(caFile);
     }
 
     void loadsAGoodPass()

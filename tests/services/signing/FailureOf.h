@@ -1,0 +1,20 @@
+#pragma once
+
+#include "WaitForTask.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+/// Runs `task` to its end and returns the `Error` it failed with, or nullopt when it succeeded or
+/// failed with something else (which then propagates).
+template<typename Error>
+std::optional<Error> failureOf(QCoro::Task<QByteArray> task)
+{
+    try {
+        (void)waitForTask(std::move(task));
+    } catch (const Error &error) {
+        return error;
+    }
+    return std::nullopt;
+}
