@@ -2,8 +2,8 @@
 
 #include "CliError.h"
 #include "CommandLine.h"
+#include "InputFile.h"
 
-#include <QFile>
 
 namespace CardFieldOptions {
 namespace {
@@ -81,14 +81,8 @@ void apply(const QCommandLineParser &parser, CardStyle &card)
     if (logo && parser.isSet(QStringLiteral("no-logo")))
         throw CliError{exitUsage, QStringLiteral("--logo și --no-logo nu pot fi folosite împreună.")};
     if (logo) {
-        const QString path = parser.value(QStringLiteral("logo"));
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw CliError{exitFailed, QStringLiteral("Fișierul logo „%1” nu poate fi citit.").arg(path)};
-        QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw CliError{exitFailed, QStringLiteral("Fișierul logo „%1” nu poate fi citit.").arg(path)};
-        card.logoImageData = std::move(bytes);
+        card.logoImageData = readInputFile(parser.value(QStringLiteral("logo")),
+                                           QStringLiteral("Fișierul logo „%1” nu poate fi citit."));
     } else if (parser.isSet(QStringLiteral("no-logo"))) {
         card.logoImageData.reset();
     }

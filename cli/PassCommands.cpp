@@ -6,27 +6,16 @@
 #include "CommandLine.h"
 #include "DurableFile.h"
 #include "ErrorDescription.h"
+#include "InputFile.h"
 #include "PassBuild.h"
 #include "WaitForTask.h"
 #include "WalletCommands.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonArray>
 
 namespace PassCommands {
 namespace {
-
-QByteArray readFile(const QString &path, const QString &what)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CliError{exitFailed, QStringLiteral("%1 „%2” nu poate fi citit.").arg(what, path)};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw CliError{exitFailed, QStringLiteral("%1 „%2” nu poate fi citit.").arg(what, path)};
-    return bytes;
-}
 
 // Runs a service task to its end; its failures become the command's one-line message.
 template <typename T>
@@ -76,7 +65,7 @@ void scan(CommandContext &context)
     std::optional<CardStyle> card;
     if (context.parser().isSet(QStringLiteral("apply")))
         card = context.storedCard(context.parser().value(QStringLiteral("apply")));
-    const QByteArray bytes = readFile(context.arguments().at(0), QStringLiteral("Poza"));
+    const QByteArray bytes = readInputFile(context.arguments().at(0), QStringLiteral("Poza „%1” nu poate fi citită."));
     const auto result = finish(BarcodeScanner::scanBytes(bytes));
     if (!result)
         throw CliError{exitFailed, QStringLiteral("Nu am putut citi niciun cod de bare din poza asta.")};

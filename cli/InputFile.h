@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+/// Returns the whole content of the file at `path`. Throws CliError (exitFailed) with
+/// `message`, in which %1 stands for the path, when it cannot be opened or read.
+[[nodiscard]] QByteArray readInputFile(const QString &path, const QString &message);
