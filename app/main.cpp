@@ -1,7 +1,9 @@
 #include "CommandLine.h"
 #include "Screenshots.h"
 #include "TesseraApp.h"
+#include "WindowRequest.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -46,10 +48,15 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
-    if (arguments.size() == 3 && arguments.at(1) == u"--screenshot")
-        return runScreenshots(argc, argv, arguments.at(2));
-    if (!wantsCommandLine(arguments))
+    if (const auto window = windowRequest(arguments)) {
+        if (!window->screenshotDirectory.isEmpty())
+            return runScreenshots(argc, argv, window->screenshotDirectory);
+        // The window's every part (store, wallet folder, add-pass sheet) takes the data folder from
+        // TESSERA_DATA_DIR, so --data-dir becomes that variable for this process.
+        if (!window->dataDirectory.isEmpty())
+            qputenv("TESSERA_DATA_DIR", QFile::encodeName(window->dataDirectory));
         return runApp(argc, argv);
+    }
 
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -69,7 +69,9 @@ QString helpText()
         "TESSERA_SIGNING_ENDPOINT, TESSERA_SIGNING_SECRET, TESSERA_SIGNING_CA.\n"
         "\n"
         "Opțiuni generale:\n"
-        "  --data-dir DOSAR         Dosarul cu cards.json (implicit: TESSERA_DATA_DIR sau dosarul aplicației).\n"
+        "  --data-dir DOSAR         Dosarul cu cards.json (implicit: TESSERA_DATA_DIR sau dosarul aplicației);\n"
+        "                           fără comandă, aplicația se deschide pe acest dosar.\n"
+        "  --screenshot DOSAR       Fără comandă: salvează în DOSAR capturi ale ecranelor, cu carduri de exemplu.\n"
         "  -h, --help               Arată acest ajutor.\n"
         "\n"
         "Stări de ieșire: 0 reușită, 1 operație eșuată, 2 folosire greșită.\n");
@@ -107,11 +109,6 @@ void checkOptionsAllowed(const QCommandLineParser &parser, const Command &comman
 }
 
 } // namespace
-
-bool wantsCommandLine(const QStringList &arguments)
-{
-    return arguments.size() > 1;
-}
 
 bool commandNeedsGui(const QStringList &arguments)
 {

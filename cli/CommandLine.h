@@ -6,10 +6,6 @@
 /// Exit statuses of the `tessera` command line.
 enum ExitStatus : int { exitOk = 0, exitFailed = 1, exitUsage = 2 };
 
-/// Returns true when `arguments` (argv, program name first) ask for a command-line action rather than
-/// the application window: any argument besides the program name.
-[[nodiscard]] bool wantsCommandLine(const QStringList &arguments);
-
 /// Returns true when the command in `arguments` draws or decodes pictures and so needs a
 /// QGuiApplication; the card commands need only a QCoreApplication.
 [[nodiscard]] bool commandNeedsGui(const QStringList &arguments);

@@ -3,16 +3,7 @@
 # under a non-English locale, so that hidden assumptions about the machine surface early.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
-# The shared barcode pictures live beside the project's checkout, never inside it.
-set(TESSERA_SHARED_DIR "" CACHE PATH "Folder holding the shared test pictures (barcodes/)")
-if(NOT TESSERA_SHARED_DIR)
-  foreach(candidate "${PROJECT_SOURCE_DIR}/../shared" "/work/shared")
-    if(EXISTS "${candidate}/barcodes/expected.jsonl")
-      get_filename_component(TESSERA_SHARED_DIR "${candidate}" ABSOLUTE)
-      break()
-    endif()
-  endforeach()
-endif()
+include(TesseraSharedPictures)
 
 function(tessera_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
@@ -21,7 +12,7 @@ function(tessera_add_test name)
   target_compile_definitions(${name} PRIVATE
     TESSERA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TESSERA_BINARY_DIR="${PROJECT_BINARY_DIR}"
-    TESSERA_SHARED_DIR="${TESSERA_SHARED_DIR}")
+    TESSERA_SHARED_DIR="${TESSERA_SHARED_PICTURES_DIR}")
   add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)

@@ -48,9 +48,11 @@ QImage upscaledTo12Megapixels(const QImage &image)
 
 int printAccuracyReport(bool upscaled)
 {
+    if (!sharedSetPresentOrExplain())
+        return 1;
     const std::vector<SharedPicture> pictures = loadSharedSet();
     if (pictures.empty()) {
-        std::fprintf(stderr, "no pictures in " TESSERA_SHARED_DIR "/barcodes\n");
+        std::fprintf(stderr, "no pictures listed in %s/expected.jsonl\n", qPrintable(sharedBarcodesFolder()));
         return 1;
     }
     QTemporaryDir scratch;

@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 QString SharedPicture::group() const
@@ -14,9 +16,28 @@ QString SharedPicture::group() const
     return isPhoto() ? u"photo "_s + symbology : symbology;
 }
 
+QString sharedBarcodesFolder()
+{
+    const QString root = qEnvironmentVariable("TESSERA_SHARED_DIR", QStringLiteral(TESSERA_SHARED_DIR));
+    return QDir(root).filePath(u"barcodes"_s);
+}
+
+bool sharedSetPresentOrExplain()
+{
+    const QString list = QDir(sharedBarcodesFolder()).filePath(u"expected.jsonl"_s);
+    if (QFile::exists(list))
+        return true;
+    std::fprintf(stderr,
+        "The shared barcode pictures are not here: %s is missing.\n"
+        "Put the shared folder (with barcodes/expected.jsonl) beside the checkout as ../shared,\n"
+        "or point TESSERA_SHARED_DIR at it (in the environment, or -DTESSERA_SHARED_DIR=... when configuring).\n",
+        qPrintable(QDir::toNativeSeparators(list)));
+    return false;
+}
+
 std::vector<SharedPicture> loadSharedSet()
 {
-    const QDir folder(QStringLiteral(TESSERA_SHARED_DIR "/barcodes"));
+    const QDir folder(sharedBarcodesFolder());
     QFile list(folder.filePath(u"expected.jsonl"_s));
     std::vector<SharedPicture> pictures;
     if (!list.open(QIODevice::ReadOnly))

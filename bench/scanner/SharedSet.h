@@ -22,6 +22,13 @@ struct SharedPicture {
     [[nodiscard]] QString group() const;
 };
 
+/// Returns the set's barcodes/ folder: $TESSERA_SHARED_DIR/barcodes when that variable is set, else the
+/// folder found when the build was configured. The folder may not exist.
+[[nodiscard]] QString sharedBarcodesFolder();
+
+/// Returns true when the set is present; else prints where to put it on stderr and returns false.
+bool sharedSetPresentOrExplain();
+
 /// Returns every picture of the set, in file order; empty when the list cannot be read.
 [[nodiscard]] std::vector<SharedPicture> loadSharedSet();
 

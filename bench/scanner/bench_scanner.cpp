@@ -26,7 +26,7 @@ namespace {
 
 QImage sharedPicture(const char *file)
 {
-    return decodePicture(readFile(QStringLiteral(TESSERA_SHARED_DIR "/barcodes/") + QString::fromLatin1(file)));
+    return decodePicture(readFile(sharedBarcodesFolder() + u'/' + QString::fromLatin1(file)));
 }
 
 // The whole scan of a decoded picture: conversion, process hop, detection.
@@ -34,7 +34,7 @@ void scanPicture(benchmark::State &state, const char *file)
 {
     const QImage image = sharedPicture(file);
     if (image.isNull()) {
-        state.SkipWithError("picture missing");
+        state.SkipWithError("shared picture missing (see the note above)");
         return;
     }
     for (auto _ : state)
@@ -50,7 +50,11 @@ BENCHMARK_CAPTURE(scanPicture, photo_12mp_no_code, "photos/nocode-0.jpg")->Unit(
 // Decoding the file bytes of a 12 MP JPEG, which scanBytes() adds before the scan.
 void decodeJpeg12Mp(benchmark::State &state)
 {
-    const QByteArray bytes = readFile(QStringLiteral(TESSERA_SHARED_DIR "/barcodes/photos/qrcode-0.jpg"));
+    const QByteArray bytes = readFile(sharedBarcodesFolder() + u"/photos/qrcode-0.jpg"_s);
+    if (bytes.isEmpty()) {
+        state.SkipWithError("shared picture missing (see the note above)");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(decodePicture(bytes));
 }
@@ -113,6 +117,9 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--report-upscaled") == 0)
             return printAccuracyReport(true);
     }
+    // Without the shared pictures the benchmarks of drawn and blank pictures still run; the others
+    // are skipped after this note.
+    sharedSetPresentOrExplain();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

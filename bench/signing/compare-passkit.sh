@@ -20,7 +20,11 @@ tessera="${TESSERA:-$root/build/app/tessera}"
 runs="${1:-30}"
 shared="${TESSERA_SHARED_DIR:-$root/../shared}"
 logo="${2:-$shared/barcodes/photos/code39-1.jpg}"
-[ -r "$logo" ] || { echo "compare-passkit: logo $logo not readable; pass a JPEG as the second argument" >&2; exit 1; }
+if [ ! -r "$logo" ]; then
+  echo "compare-passkit: logo $logo not readable. Put the shared pictures beside the checkout as" >&2
+  echo "../shared (or set TESSERA_SHARED_DIR to their folder), or pass a JPEG as the second argument." >&2
+  exit 1
+fi
 
 [ -d "$here/passkit/node_modules/passkit-generator" ] || (cd "$here/passkit" && npm install --no-audit --no-fund >/dev/null)
 

@@ -1,7 +1,10 @@
 #include "CardJson.h"
 #include "CardStore.h"
 #include "CommandLine.h"
+#include "DrawnBarcode.h"
+#include "WindowRequest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -123,6 +126,46 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(), before);
     }
 
+    void windowOrCommand_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("window");
+        QTest::addColumn<QString>("dataDirectory");
+        QTest::addColumn<QString>("screenshotDirectory");
+        const QString data = QDir::current().absoluteFilePath(QStringLiteral("cards"));
+        QTest::newRow("nothing") << QStringList {} << true << QString() << QString();
+        QTest::newRow("data-dir") << QStringList { QStringLiteral("--data-dir"), QStringLiteral("cards") } << true
+                                  << data << QString();
+        QTest::newRow("data-dir=") << QStringList { QStringLiteral("--data-dir=cards") } << true << data << QString();
+        QTest::newRow("screenshot-after-data-dir") << QStringList { QStringLiteral("--data-dir"),
+            QStringLiteral("cards"), QStringLiteral("--screenshot"), QStringLiteral("shots") }
+                                                   << true << data << QStringLiteral("shots");
+        QTest::newRow("command") << QStringList { QStringLiteral("--data-dir"), QStringLiteral("cards"),
+            QStringLiteral("list") }
+                                 << false << QString() << QString();
+        QTest::newRow("help") << QStringList { QStringLiteral("--help") } << false << QString() << QString();
+        QTest::newRow("data-dir-without-folder")
+            << QStringList { QStringLiteral("--data-dir") } << false << QString() << QString();
+        QTest::newRow("data-dir-twice") << QStringList { QStringLiteral("--data-dir"), QStringLiteral("a"),
+            QStringLiteral("--data-dir"), QStringLiteral("b") }
+                                        << false << QString() << QString();
+        QTest::newRow("unknown-option") << QStringList { QStringLiteral("--colour") } << false << QString()
+                                        << QString();
+    }
+
+    void windowOrCommand()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, window);
+        arguments.prepend(QStringLiteral("tessera"));
+        const std::optional<WindowRequest> request = windowRequest(arguments);
+        QCOMPARE(request.has_value(), window);
+        if (!request)
+            return;
+        QTEST(request->dataDirectory, "dataDirectory");
+        QTEST(request->screenshotDirectory, "screenshotDirectory");
+    }
+
     void helpIsRomanian()
     {
         const Run help = run({QStringLiteral("--help")});
@@ -133,9 +176,15 @@ private Q_SLOTS:
 
     void scanPrintsTheCodeAndAppliesIt()
     {
-        const QString barcodes = QStringLiteral(TESSERA_SHARED_DIR "/barcodes/");
+        const QString ean13 = m_dir.filePath(QStringLiteral("EAN13.PNG"));
+        QVERIFY(drawBarcode(QStringLiteral("EAN-13"), QStringLiteral("8413000065504")).save(ean13, "PNG"));
+        QImage blank(400, 300, QImage::Format_Grayscale8);
+        blank.fill(255);
+        const QString noCode = m_dir.filePath(QStringLiteral("blank.jpg"));
+        QVERIFY(blank.save(noCode, "JPEG"));
+
         const QString id = run({QStringLiteral("add"), QStringLiteral("--format"), QStringLiteral("qr")}).out.trimmed();
-        const Run scanned = run({QStringLiteral("scan"), barcodes + QStringLiteral("ean13-1/1.png"), QStringLiteral("--apply"), id});
+        const Run scanned = run({ QStringLiteral("scan"), ean13, QStringLiteral("--apply"), id });
         QCOMPARE(scanned.status, int(exitOk));
         QCOMPARE(scanned.out, QStringLiteral("{\"value\":\"8413000065504\",\"format\":\"PKBarcodeFormatCode128\"}\n"));
         const CardStyle card = CardStore(m_dir.path()).cards().constLast();
@@ -143,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(card.barcodeFormat, BarcodeFormat::code128);
 
         const QByteArray before = fileBytes();
-        const Run nothing = run({QStringLiteral("scan"), barcodes + QStringLiteral("falsepositives-2/01.png"), QStringLiteral("--apply"), id});
+        const Run nothing = run({ QStringLiteral("scan"), noCode, QStringLiteral("--apply"), id });
         QCOMPARE(nothing.status, int(exitFailed));
         QCOMPARE(nothing.err, QStringLiteral("Nu am putut citi niciun cod de bare din poza asta.\n"));
         QCOMPARE(fileBytes(), before);

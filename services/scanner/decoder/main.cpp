@@ -5,7 +5,8 @@
 // The request comes on standard input and the reply goes to standard output (see DecoderProtocol.h).
 // Exit status 0 with a complete reply, 2 for a bad request or bad arguments.
 //
-// For tests only, TESSERA_DECODER_TEST_FAULT makes the helper misbehave: "abort" aborts at start,
+// Built with TESSERA_DECODER_TEST_FAULTS (the tests' copy of the helper, never the installed one),
+// TESSERA_DECODER_TEST_FAULT makes the helper misbehave: "abort" aborts at start,
 // "hang" sleeps, "garbage" answers bytes that are not a reply, "abort-first-pass" aborts once the
 // first detection pass it runs has started, "empty-first" answers a first barcode without text.
 
@@ -79,8 +80,12 @@ void limitResources(unsigned long long maxMemoryMb)
 
 std::string_view testFault()
 {
+#ifdef TESSERA_DECODER_TEST_FAULTS
     const char *fault = std::getenv("TESSERA_DECODER_TEST_FAULT");
     return fault ? std::string_view(fault) : std::string_view();
+#else
+    return {};
+#endif
 }
 
 } // namespace

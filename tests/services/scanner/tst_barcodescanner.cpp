@@ -171,6 +171,18 @@ private slots:
         QCOMPARE(scanImage(image), std::optional<Result>(Result{kQrText, BarcodeFormat::qr}));
     }
 
+    void testInstalledHelperHasNoFaultHook()
+    {
+        qputenv("TESSERA_DECODER", TESSERA_INSTALLED_DECODER_PATH);
+        std::optional<Result> result;
+        {
+            TestFault active("garbage");
+            result = scanImage(drawBarcode(u"QRCode"_s, kQrText));
+        }
+        qputenv("TESSERA_DECODER", TESSERA_DECODER_PATH);
+        QCOMPARE(result, std::optional<Result>(Result { kQrText, BarcodeFormat::qr }));
+    }
+
     void testCrashInAPassIsRetriedWithoutIt()
     {
         // The helper aborts as soon as its first pass (ZXing on this small picture) starts; the

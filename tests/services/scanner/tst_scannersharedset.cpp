@@ -23,8 +23,17 @@ private slots:
 
     void testWholeSet()
     {
-        const QDir folder(QStringLiteral(TESSERA_SHARED_DIR "/barcodes"));
+        const QString root = qEnvironmentVariable("TESSERA_SHARED_DIR", QStringLiteral(TESSERA_SHARED_DIR));
+        const QDir folder(QDir(root).filePath(u"barcodes"_s));
         QFile list(folder.filePath(u"expected.jsonl"_s));
+        if (!list.exists()) {
+            // CI sets TESSERA_REQUIRE_SHARED_SET so that a missing set fails there instead of skipping.
+            const QString reason
+                = u"the shared barcode pictures are absent (%1); set TESSERA_SHARED_DIR"_s.arg(list.fileName());
+            if (qEnvironmentVariableIntValue("TESSERA_REQUIRE_SHARED_SET") != 0)
+                QFAIL(qPrintable(reason));
+            QSKIP(qPrintable(reason));
+        }
         QVERIFY2(list.open(QIODevice::ReadOnly), qPrintable(list.fileName()));
         int withCode = 0, exact = 0, withoutCode = 0;
         QStringList falseReads;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+/// What `tessera` started without a command asks for: the window on a data folder, or the
+/// screenshots of the screens.
+struct WindowRequest
+{
+    QString dataDirectory; ///< from --data-dir, absolute; empty for the default folder
+    QString screenshotDirectory; ///< from --screenshot; empty to open the window
+};
+
+/// Returns the window request when `arguments` (argv, program name first) hold no command, only
+/// `--data-dir DIR` and `--screenshot DIR` (each at most once, also written `--option=DIR`).
+/// Returns nullopt for anything else: a command, --help, or an argument the command line must report.
+[[nodiscard]] std::optional<WindowRequest> windowRequest(const QStringList &arguments);
