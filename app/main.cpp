@@ -1,3 +1,7 @@
+// `tessera-app`: the window. `tessera` started without a command hands over to it.
+//   tessera-app [--data-dir DIR]     the window on the cards of DIR (default: the usual data folder)
+//   tessera-app --screenshot DIR     the screens rendered to PNG files in DIR, offscreen
+
 #include "CommandLine.h"
 #include "Screenshots.h"
 #include "TesseraApp.h"
@@ -7,19 +11,8 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
-#include <memory>
-
 namespace {
 
-// The command line speaks only through its own output; Qt's warnings (a missing runtime folder on a
-// headless machine, for one) are not for its users.
-void dropQtChatter(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        QTextStream(stderr) << message << '\n';
-}
-
-// `tessera --screenshot DIR` renders the screens to PNG files, offscreen.
 int runScreenshots(int argc, char *argv[], const QString &directory)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -44,30 +37,18 @@ int runApp(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("tessera"));
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-
-    if (const auto window = windowRequest(arguments)) {
-        if (!window->screenshotDirectory.isEmpty())
-            return runScreenshots(argc, argv, window->screenshotDirectory);
-        // The window's every part (store, wallet folder, add-pass sheet) takes the data folder from
-        // TESSERA_DATA_DIR, so --data-dir becomes that variable for this process.
-        if (!window->dataDirectory.isEmpty())
-            qputenv("TESSERA_DATA_DIR", QFile::encodeName(window->dataDirectory));
-        return runApp(argc, argv);
+    const auto window = windowRequest(argumentList(argc, argv));
+    if (!window) {
+        QTextStream(stderr) << QStringLiteral("Folosire: tessera-app [--data-dir DOSAR] [--screenshot DOSAR]. "
+                                              "Comenzile sunt în tessera (vezi tessera --help).")
+                            << '\n';
+        return exitUsage;
     }
-
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    qInstallMessageHandler(dropQtChatter);
-    // Pass artwork is drawn offscreen: the command line never needs a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> application;
-    if (commandNeedsGui(arguments))
-        application = std::make_unique<QGuiApplication>(argc, argv);
-    else
-        application = std::make_unique<QCoreApplication>(argc, argv);
-    return runCommandLine(arguments, out, err);
+    if (!window->screenshotDirectory.isEmpty())
+        return runScreenshots(argc, argv, window->screenshotDirectory);
+    // The window's every part (store, wallet folder, add-pass sheet) takes the data folder from
+    // TESSERA_DATA_DIR, so --data-dir becomes that variable for this process.
+    if (!window->dataDirectory.isEmpty())
+        qputenv("TESSERA_DATA_DIR", QFile::encodeName(window->dataDirectory));
+    return runApp(argc, argv);
 }

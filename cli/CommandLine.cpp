@@ -3,35 +3,18 @@
 #include "CardCommands.h"
 #include "CardFieldOptions.h"
 #include "CliError.h"
-#include "PassCommands.h"
 #include "CommandContext.h"
 
 #include <QCommandLineParser>
 
-#include <functional>
-
 namespace {
 
-struct Command
+// The commands whose code is not in the card commands' program: they draw, decode pictures or reach
+// the network, and so load Qt Gui and Qt Network.
+const QStringList &pictureCommandNames()
 {
-    QString name;
-    QStringList options; // the options this command takes, besides --data-dir
-    std::function<void(CommandContext &)> run;
-};
-
-QList<Command> commands()
-{
-    const QStringList fields = CardFieldOptions::names();
-    return {
-        {QStringLiteral("list"), {QStringLiteral("json")}, CardCommands::list},
-        {QStringLiteral("show"), {}, CardCommands::show},
-        {QStringLiteral("add"), fields, CardCommands::add},
-        {QStringLiteral("edit"), fields, CardCommands::edit},
-        {QStringLiteral("delete"), {}, CardCommands::remove},
-        {QStringLiteral("pass"), {QStringLiteral("o"), QStringLiteral("output")}, PassCommands::pass},
-        {QStringLiteral("scan"), {QStringLiteral("apply")}, PassCommands::scan},
-        {QStringLiteral("wallet"), {}, PassCommands::wallet},
-    };
+    static const QStringList names{QStringLiteral("pass"), QStringLiteral("scan"), QStringLiteral("wallet")};
+    return names;
 }
 
 QString helpText()
@@ -99,6 +82,14 @@ QString parseErrorMessage(const QCommandLineParser &parser)
     return QStringLiteral("Opțiune fără valoare. Vezi tessera --help.");
 }
 
+// Qt's warnings (a missing runtime folder on a headless machine, for one) are not for the command
+// line's users; only critical and fatal messages still reach stderr.
+void dropQtChatter(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        QTextStream(stderr) << message << '\n';
+}
+
 void checkOptionsAllowed(const QCommandLineParser &parser, const Command &command)
 {
     for (const QString &name : parser.optionNames()) {
@@ -110,17 +101,28 @@ void checkOptionsAllowed(const QCommandLineParser &parser, const Command &comman
 
 } // namespace
 
+QList<Command> cardCommands()
+{
+    const QStringList fields = CardFieldOptions::names();
+    return {
+        {QStringLiteral("list"), {QStringLiteral("json")}, CardCommands::list},
+        {QStringLiteral("show"), {}, CardCommands::show},
+        {QStringLiteral("add"), fields, CardCommands::add},
+        {QStringLiteral("edit"), fields, CardCommands::edit},
+        {QStringLiteral("delete"), {}, CardCommands::remove},
+    };
+}
+
 bool commandNeedsGui(const QStringList &arguments)
 {
-    static const QStringList pictureCommands{QStringLiteral("pass"), QStringLiteral("scan"), QStringLiteral("wallet")};
     for (const QString &argument : arguments.mid(1)) {
-        if (pictureCommands.contains(argument))
+        if (pictureCommandNames().contains(argument))
             return true;
     }
     return false;
 }
 
-int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err, const QList<Command> &commands)
 {
     QCommandLineParser parser;
     setUpParser(parser);
@@ -135,7 +137,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         if (positional.isEmpty())
             throw CliError{exitUsage, QStringLiteral("Lipsește comanda. Vezi tessera --help.")};
         const QString name = positional.takeFirst();
-        for (const Command &command : commands()) {
+        for (const Command &command : commands) {
             if (command.name != name)
                 continue;
             checkOptionsAllowed(parser, command);
@@ -144,6 +146,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
             out.flush();
             return exitOk;
         }
+        if (pictureCommandNames().contains(name))
+            throw CliError{exitFailed, QStringLiteral("Comanda %1 lipsește din acest program.").arg(name)};
         throw CliError{exitUsage, QStringLiteral("Comandă necunoscută: %1. Vezi tessera --help.").arg(name)};
     } catch (const CliError &error) {
         out.flush();
@@ -151,4 +155,20 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         err.flush();
         return error.status;
     }
+}
+
+int runCommandLineOnConsole(const QStringList &arguments, const QList<Command> &commands)
+{
+    qInstallMessageHandler(dropQtChatter);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return runCommandLine(arguments, out, err, commands);
+}
+
+QStringList argumentList(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
 }

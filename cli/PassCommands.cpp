@@ -46,6 +46,15 @@ void print(CommandContext &context, const WalletCommands::Outcome &outcome)
 
 } // namespace
 
+QList<Command> commands()
+{
+    return {
+        {QStringLiteral("pass"), {QStringLiteral("o"), QStringLiteral("output")}, pass},
+        {QStringLiteral("scan"), {QStringLiteral("apply")}, scan},
+        {QStringLiteral("wallet"), {}, wallet},
+    };
+}
+
 void pass(CommandContext &context)
 {
     const QString usage = QStringLiteral("tessera pass ID -o FIȘIER.pkpass");

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "Command.h"
+
+#include <QList>
+
 class CommandContext;
 
 /// The commands that reach the services: pass ID -o FILE, scan PHOTO [--apply ID], and
 /// wallet add ID | wallet list | wallet check FILE.
 namespace PassCommands {
+
+/// The three commands below as entries of the command line, to run beside the card commands.
+[[nodiscard]] QList<Command> commands();
 
 void pass(CommandContext &context);
 void scan(CommandContext &context);

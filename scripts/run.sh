@@ -8,10 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-./scripts/build.sh default --target tessera tessera-signer tessera-decoder >/dev/null
+./scripts/build.sh default --target tessera tessera-signer >/dev/null
 
 config="${XDG_CONFIG_HOME:-$HOME/.config}/tessera/tessera.conf"
 if [ -z "${TESSERA_SIGNING_ENDPOINT:-}" ] && ! grep -qs '^endpoint *=' "$config"; then
   eval "$(./scripts/dev-signer.sh)"
 fi
-exec ./build/app/tessera "$@"
+exec ./build/cli/tessera "$@"

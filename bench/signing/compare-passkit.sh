@@ -9,14 +9,14 @@
 #   bench/signing/compare-passkit.sh [RUNS] [LOGO.jpg]   (default 30 runs; the logo defaults to
 #                                                        photos/code39-1.jpg of the shared pictures)
 #
-# Needs build/app/tessera, build/signer/tessera-signer, node, npm, hyperfine, openssl, unzip.
+# Needs build/cli/tessera, build/signer/tessera-signer, node, npm, hyperfine, openssl, unzip.
 # Other processes on the machine change the figures: the script prints the load average before
 # and after.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-tessera="${TESSERA:-$root/build/app/tessera}"
+tessera="${TESSERA:-$root/build/cli/tessera}"
 runs="${1:-30}"
 shared="${TESSERA_SHARED_DIR:-$root/../shared}"
 logo="${2:-$shared/barcodes/photos/code39-1.jpg}"

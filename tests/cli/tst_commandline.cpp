@@ -2,6 +2,7 @@
 #include "CardStore.h"
 #include "CommandLine.h"
 #include "DrawnBarcode.h"
+#include "PassCommands.h"
 #include "WindowRequest.h"
 
 #include <QDir>
@@ -17,6 +18,11 @@ struct Run
     QString out;
     QString err;
 };
+
+QList<Command> allCommands()
+{
+    return cardCommands() + PassCommands::commands();
+}
 
 } // namespace
 
@@ -36,7 +42,7 @@ private:
         QString err;
         QTextStream outStream(&out);
         QTextStream errStream(&err);
-        const int status = runCommandLine(arguments, outStream, errStream);
+        const int status = runCommandLine(arguments, outStream, errStream, allCommands());
         return {status, out, err};
     }
 
@@ -227,7 +233,7 @@ private Q_SLOTS:
         QTextStream errStream(&err);
         const int status = runCommandLine({QStringLiteral("tessera"), QStringLiteral("--data-dir"),
                                            blocker + QStringLiteral("/data"), QStringLiteral("add")},
-                                          outStream, errStream);
+                                          outStream, errStream, allCommands());
         QCOMPARE(status, int(exitFailed));
         QVERIFY(err.startsWith(QStringLiteral("Cardurile nu au putut fi salvate")));
         QVERIFY(out.isEmpty());

@@ -1,0 +1,18 @@
+// `tessera-commands`: every command of the `tessera` command line, including those that draw pass
+// artwork, read photos or reach the signing service. `tessera` hands those commands over to it.
+
+#include "CommandLine.h"
+#include "PassCommands.h"
+
+#include <QGuiApplication>
+
+int main(int argc, char *argv[])
+{
+    const QStringList arguments = argumentList(argc, argv);
+    // Pass artwork is drawn offscreen: the command line never needs a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setApplicationName(QStringLiteral("tessera"));
+    QGuiApplication application(argc, argv);
+    return runCommandLineOnConsole(arguments, cardCommands() + PassCommands::commands());
+}
