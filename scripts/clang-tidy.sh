@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs clang-tidy (checks in .clang-tidy) over the project's own sources, with the compile commands
+# of the default build. Pass files or folders to check only those: scripts/clang-tidy.sh model pass/Zip.cpp
+# Slow on two cores (every file parses the Qt headers); not part of CI.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ -f build/compile_commands.json ] || cmake --preset default >/dev/null
+# Generated sources (moc, QML type registrations) sit in build/ and are not ours to tidy.
+filter='^'"$(pwd)"'/(model|pass|services|cli|app|signer|tests|bench)/'
+if [ $# -gt 0 ]; then
+  filter='^'"$(pwd)"'/('"$(printf '%s|' "$@" | sed 's/|$//; s/\./\\./g')"')'
+fi
+exec run-clang-tidy-14 -p build -quiet -j 2 "$filter"
