@@ -5,18 +5,6 @@
 
 #include <QStringDecoder>
 
-namespace {
-
-// Errors that Qt raises below HTTP (sockets, TLS, proxies, time-outs): with them the answer, if
-// any, is incomplete. The remaining codes are Qt's names for HTTP statuses.
-bool isTransportFailure(QNetworkReply::NetworkError error)
-{
-    const int code = int(error);
-    return (code >= 1 && code < 100) || (code >= 101 && code < 200);
-}
-
-} // namespace
-
 namespace SigningAnswer {
 
 QString refusalMessage(const QByteArray &body, int status)
@@ -31,16 +19,19 @@ QString refusalMessage(const QByteArray &body, int status)
 
 QByteArray accept(const Reply &reply)
 {
-    if (isTransportFailure(reply.error) || (!reply.status && reply.error != QNetworkReply::NoError))
-        throw TransportError(reply.error, reply.errorText);
-    if (!reply.status)
-        throw SigningError::badResponse();
-    if (*reply.status == 200) {
+    // The HTTP status decides whenever there is one, whatever Qt's error code says: Qt gives some
+    // statuses codes of its own (407 comes as ProxyAuthenticationRequiredError, among its transport
+    // codes), and a refusal is a refusal even when its body was cut short.
+    if (reply.status) {
+        if (*reply.status != 200)
+            throw SigningError::serverError(refusalMessage(reply.body, *reply.status));
         if (reply.error != QNetworkReply::NoError)
             throw TransportError(reply.error, reply.errorText);
         return reply.body;
     }
-    throw SigningError::serverError(refusalMessage(reply.body, *reply.status));
+    if (reply.error != QNetworkReply::NoError)
+        throw TransportError(reply.error, reply.errorText);
+    throw SigningError::badResponse();
 }
 
 } // namespace SigningAnswer

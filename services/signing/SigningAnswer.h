@@ -19,10 +19,11 @@ struct Reply
     QByteArray body;
 };
 
-/// Returns the body of a 200 answer unchanged: the signature. Throws TransportError for a network,
-/// TLS or time-out failure (also a 200 answer cut short), SigningError::badResponse when there is no
-/// HTTP status, and SigningError::serverError for every other status, with the body as UTF-8 text
-/// or "HTTP <status>" when the body is not valid UTF-8.
+/// Returns the body of a 200 answer unchanged: the signature. Throws SigningError::serverError for
+/// every other status, whatever Qt's error code, with the body as UTF-8 text or "HTTP <status>" when
+/// the body is not valid UTF-8; TransportError for a 200 answer with an error (cut short) and for
+/// any error without a status (network, TLS, time-out); SigningError::badResponse when there is
+/// neither a status nor an error.
 [[nodiscard]] QByteArray accept(const Reply &reply);
 
 /// Returns the message of a refusal: `body` as UTF-8 text, or "HTTP <status>" when it is not valid

@@ -18,12 +18,6 @@ namespace {
     std::abort();
 }
 
-// Qt's codes below HTTP: connection, TLS, proxy and time-out failures.
-bool isTransportCode(int code)
-{
-    return (code >= 1 && code < 100) || (code >= 101 && code < 200);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -43,11 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     reply.body = QByteArray(reinterpret_cast<const char *>(data + 4), qsizetype(size - 4));
 
     enum class Outcome { signature, transport, badResponse, serverError };
+    // A status decides whatever Qt's code says; without one, any code is the transport's failure.
     Outcome expected = Outcome::serverError;
-    if (isTransportCode(code) || (noStatus && code != 0))
-        expected = Outcome::transport;
-    else if (noStatus)
-        expected = Outcome::badResponse;
+    if (noStatus)
+        expected = code != 0 ? Outcome::transport : Outcome::badResponse;
     else if (status == 200)
         expected = code == 0 ? Outcome::signature : Outcome::transport;
 

@@ -88,6 +88,12 @@ private slots:
             << 403 << QByteArray("\xed\xa0\x80") << false << QStringLiteral("HTTP 403");
         QTest::newRow("400 with an overlong encoding")
             << 400 << QByteArray("\xc0\xaf") << false << QStringLiteral("HTTP 400");
+        // Qt reports these two with codes of its own (AuthenticationRequiredError and
+        // ProxyAuthenticationRequiredError, the latter among its transport codes); the status decides.
+        QTest::newRow("401 without a challenge")
+            << 401 << QByteArray("secret greșit") << false << QStringLiteral("secret greșit");
+        QTest::newRow("407 proxy authentication required")
+            << 407 << QByteArray("proxy") << false << QStringLiteral("proxy");
     }
     void answersAreJudgedByStatus()
     {
@@ -109,15 +115,38 @@ private slots:
         QCOMPARE(peer.received().size(), 1);
     }
 
+    /// A redirect is the service's refusal: it is not followed, so neither the manifest nor the
+    /// secret ever reaches the place it points to, on this host or another.
+    void redirectsAreRefusalsNotFollowed_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("sameHost");
+        QTest::newRow("301 to another host") << 301 << false;
+        QTest::newRow("302 to another host") << 302 << false;
+        QTest::newRow("302 on the same host") << 302 << true;
+        QTest::newRow("307 to another host") << 307 << false;
+        QTest::newRow("308 on the same host") << 308 << true;
+    }
     void redirectsAreRefusalsNotFollowed()
     {
+        QFETCH(int, status);
+        QFETCH(bool, sameHost);
+        SigningPeer target;
+        target.answer(200, "semnătură de aiurea");
         SigningPeer peer;
-        peer.answer(307, "mutat", "text/plain", { { "Location", "/elsewhere" } });
+        // "Another host": a second peer, by name where the service is reached by address.
+        const QByteArray location
+            = sameHost ? "/elsewhere" : target.endpoint().replace(u"127.0.0.1"_s, u"localhost"_s).toUtf8();
+        peer.answer(status, "mutat", "text/plain", { { "Location", location } });
+
         const auto error = failureOf<SigningError>(SigningClient::sign("{}", settingsFor(peer.endpoint())));
         QVERIFY(error);
+        QCOMPARE(error->kind(), SigningError::Kind::serverError);
         QCOMPARE(error->message(), QStringLiteral("mutat"));
         QCOMPARE(peer.received().size(), 1);
         QCOMPARE(peer.strayRequests(), 0);
+        QCOMPARE(target.received().size(), 0);
+        QCOMPARE(target.strayRequests(), 0);
     }
 
     void manifestAndHeadersReachTheServiceExactly_data()
