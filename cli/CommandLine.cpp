@@ -49,7 +49,7 @@ QString helpText()
         "  --no-logo                Șterge logoul.\n"
         "\n"
         "Setări: tessera.conf sau variabilele TESSERA_PASS_TYPE_ID, TESSERA_TEAM_ID,\n"
-        "TESSERA_SIGNING_ENDPOINT, TESSERA_SIGNING_SECRET, TESSERA_SIGNING_CA.\n"
+        "TESSERA_SIGNING_ENDPOINT, TESSERA_SIGNING_SECRET, TESSERA_SIGNING_CA, TESSERA_PASS_CA.\n"
         "\n"
         "Opțiuni generale:\n"
         "  --data-dir DOSAR         Dosarul cu cards.json (implicit: TESSERA_DATA_DIR sau dosarul aplicației);\n"

@@ -11,9 +11,14 @@ public:
     [[nodiscard]] static PassTrust system();
     /// Trusts exactly the certificates in the PEM file at `path`; the file is read at each load.
     [[nodiscard]] static PassTrust caFile(QString path);
-    /// Returns caFile() of the signing settings' CA file (TESSERA_SIGNING_CA, else "signing/ca" of
-    /// tessera.conf) when one is configured, else system(). Throws SigningConfigError when
-    /// tessera.conf holds a secret that others may read (SigningSettings::load()).
+    /// Returns caFile() of the CA that issues pass-signing certificates: TESSERA_PASS_CA when set
+    /// and not empty, else the key "wallet/passCa" of the INI file `configFile` (relative to the
+    /// file's folder). When neither names one, the default is the signing service's CA of the
+    /// signing settings (SigningSettings::load(configFile)), and without that system().
+    /// Throws SigningConfigError only when it falls back to the signing settings and `configFile`
+    /// holds a secret that others may read.
+    [[nodiscard]] static PassTrust fromSettings(const QString &configFile);
+    /// fromSettings() on SigningSettings::defaultConfigFile() (tessera.conf).
     [[nodiscard]] static PassTrust fromSettings();
 
     /// Returns the PEM file's path, or an empty text for the system store.

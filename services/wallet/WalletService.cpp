@@ -40,7 +40,8 @@ AddPassPresenter *presenter()
 QCoro::Task<void> addToWallet(CardStyle card, Options options)
 {
     Q_ASSERT(onGuiThread());
-    const WalletFolder folder(options.dataDirectory.value_or(dataDirectory()));
+    // The defaults are looked up only when missing: reading the settings can throw.
+    const WalletFolder folder(options.dataDirectory ? *options.dataDirectory : dataDirectory());
     if (!folder.prepare())
         throw WalletError(WalletError::Case::notAvailable, folder.path());
 
@@ -48,7 +49,7 @@ QCoro::Task<void> addToWallet(CardStyle card, Options options)
     QByteArray archive = co_await build(card);
     Q_ASSERT(onGuiThread());
 
-    const PassTrust trust = options.trust.value_or(PassTrust::fromSettings());
+    const PassTrust trust = options.trust ? *options.trust : PassTrust::fromSettings();
     const PassPackage::Result loaded = PassPackage::load(std::move(archive), trust);
     if (const auto *refused = std::get_if<PassRefusal>(&loaded))
         throw WalletError(WalletError::Case::invalidPass, refused->message());

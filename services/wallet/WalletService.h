@@ -19,7 +19,8 @@ namespace WalletService {
 /// Builds the finished pass archive of a card.
 using PassBuild = std::function<QCoro::Task<QByteArray>(const CardStyle &)>;
 
-/// What addToWallet() works with; every member left empty takes the application's default.
+/// What addToWallet() works with; every member left empty takes the application's default, which
+/// is looked up only then.
 struct Options
 {
     /// The pass build; default: PassBuilder::build.

@@ -1,6 +1,8 @@
 #include "PassFixtures.h"
 #include "PassPackage.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
@@ -9,6 +11,7 @@
 
 using namespace PassFixtures;
 using Reason = PassRefusalReason;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(PassRefusalReason)
 
@@ -333,11 +336,69 @@ private Q_SLOTS:
         result = PassPackage::load(archive, PassTrust::caFile(m_dir.filePath(QStringLiteral("missing.pem"))));
         QVERIFY(std::holds_alternative<PassRefusal>(result));
         QCOMPARE(std::get<PassRefusal>(result).reason, Reason::trustUnavailable);
+    }
 
-        qputenv("TESSERA_SIGNING_CA", m_trust.caFilePath().toLocal8Bit());
-        QVERIFY(std::holds_alternative<LoadedPass>(PassPackage::load(archive, PassTrust::fromSettings())));
+    /// The pass CA (TESSERA_PASS_CA, else "wallet/passCa" of tessera.conf) decides which passes are
+    /// trusted; only when neither names one does the signing service's CA stand in for it.
+    void trustFollowsThePassCaSetting_data()
+    {
+        QTest::addColumn<QString>("signingCaEnvironment");
+        QTest::addColumn<QString>("passCaEnvironment");
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<bool>("accepted");
+
+        // "own" is the CA that issued the pass, "stranger" another one.
+        QTest::newRow("pass CA trusted, signing CA another") << u"stranger"_s << u"own"_s << QByteArray() << true;
+        QTest::newRow("pass CA another, signing CA trusted") << u"own"_s << u"stranger"_s << QByteArray() << false;
+        QTest::newRow("no pass CA: the signing CA") << u"own"_s << QString() << QByteArray() << true;
+        QTest::newRow("no pass CA: another signing CA") << u"stranger"_s << QString() << QByteArray() << false;
+        QTest::newRow("neither: the system store") << QString() << QString() << QByteArray() << false;
+        QTest::newRow("pass CA in the file, relative to it")
+            << u"stranger"_s << QString() << "[wallet]\npassCa=../own.pem\n"_ba << true;
+        QTest::newRow("pass CA of the environment over the file")
+            << u"own"_s << u"stranger"_s << "[wallet]\npassCa=../own.pem\n"_ba << false;
+        QTest::newRow("signing CA of the file when no pass CA")
+            << QString() << QString() << "[signing]\nca=../own.pem\n"_ba << true;
+    }
+    void trustFollowsThePassCaSetting()
+    {
+        QFETCH(QString, signingCaEnvironment);
+        QFETCH(QString, passCaEnvironment);
+        QFETCH(QByteArray, config);
+        QFETCH(bool, accepted);
+
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(QDir(folder.path()).mkdir(u"config"_s));
+        const auto writeFile = [&](const QString &name, const QByteArray &bytes) {
+            QFile file(folder.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QVERIFY(writeFile(u"own.pem"_s, m_signer.caPem()));
+        QVERIFY(writeFile(u"stranger.pem"_s, m_stranger.caPem()));
+        const QString configFile = folder.filePath(u"config/tessera.conf"_s);
+        if (!config.isEmpty())
+            QVERIFY(writeFile(u"config/tessera.conf"_s, config));
+
+        const auto setCa = [&](const char *variable, const QString &which) {
+            if (which.isEmpty())
+                qunsetenv(variable);
+            else
+                qputenv(variable, QFile::encodeName(folder.filePath(which + u".pem"_s)));
+        };
+        setCa("TESSERA_SIGNING_CA", signingCaEnvironment);
+        setCa("TESSERA_PASS_CA", passCaEnvironment);
+        const PassTrust trust = PassTrust::fromSettings(configFile);
         qunsetenv("TESSERA_SIGNING_CA");
-        QVERIFY(PassTrust::fromSettings().usesSystemStore());
+        qunsetenv("TESSERA_PASS_CA");
+
+        const auto result = PassPackage::load(goodPass(m_signer), trust);
+        if (accepted && std::holds_alternative<PassRefusal>(result))
+            QFAIL(qPrintable(std::get<PassRefusal>(result).message()));
+        if (!accepted) {
+            QVERIFY(std::holds_alternative<PassRefusal>(result));
+            QCOMPARE(std::get<PassRefusal>(result).reason, Reason::untrustedSigner);
+        }
     }
 
     void describesEveryRefusalInRomanian()

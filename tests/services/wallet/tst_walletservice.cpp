@@ -1,13 +1,16 @@
 #include "AwaitTask.h"
 #include "PassFixtures.h"
 #include "PresentationWindow.h"
+#include "SigningConfigError.h"
+#include "SigningSettings.h"
 #include "WalletError.h"
 #include "WalletFolder.h"
 #include "WalletService.h"
 
 #include <QCoro/QCoroTimer>
-
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -199,6 +202,34 @@ private Q_SLOTS:
         QCOMPARE(error->errorCase(), WalletError::Case::invalidPass);
         QVERIFY2(error->detail().contains(detail), qPrintable(error->detail()));
         QVERIFY(presenter.shownSerials.isEmpty());
+    }
+
+    /// A tessera.conf whose secret others may read makes the settings throw. Supplied values must
+    /// not read it at all; the default trust does, and fails.
+    void suppliedValuesReadNoSettings()
+    {
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
+        const QString configFile = SigningSettings::defaultConfigFile();
+        QVERIFY(QDir().mkpath(QFileInfo(configFile).path()));
+        QFile config(configFile);
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("[signing]\nsecret=0123456789abcdef0123456789abcdef0123456789abcdef\n");
+        config.close();
+        QVERIFY(config.setPermissions(config.permissions() | QFile::ReadGroup | QFile::ReadOther));
+
+        RecordingPresenter presenter;
+        const auto supplied
+            = finish(WalletService::addToWallet(CardStyle(), options(buildGiving(m_goodPass), &presenter)));
+        WalletService::Options withDefaultTrust = options(buildGiving(m_goodPass), &presenter);
+        withDefaultTrust.trust.reset();
+        const auto defaulted = finish(WalletService::addToWallet(CardStyle(), withDefaultTrust));
+        QFile::remove(configFile);
+        qputenv("XDG_CONFIG_HOME", configHome);
+
+        QVERIFY(!supplied);
+        QCOMPARE(presenter.shownSerials.size(), 1);
+        QVERIFY(errorOf<SigningConfigError>(defaulted));
     }
 
     void invalidPassWhenTheSheetCannotBeShown()
