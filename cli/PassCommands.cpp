@@ -8,11 +8,12 @@
 #include "ErrorDescription.h"
 #include "InputFile.h"
 #include "PassBuild.h"
+#include "TerminalText.h"
 #include "WaitForTask.h"
 #include "WalletCommands.h"
 
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace PassCommands {
 namespace {
@@ -30,18 +31,29 @@ T finish(QCoro::Task<T> task)
     }
 }
 
-// The text as a JSON string literal, escaped as QJsonDocument escapes it.
+// The text as a JSON string literal, escaped as QJsonDocument escapes it, and DEL and the C1
+// controls, which JSON lets through but a terminal may act on, as \u escapes too.
 QString jsonString(const QString &text)
 {
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.sliced(1, array.size() - 2));
+    QString literal;
+    for (const QChar c : QString::fromUtf8(array.sliced(1, array.size() - 2))) {
+        if (c.unicode() >= 0x7f && c.unicode() <= 0x9f)
+            literal += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            literal += c;
+    }
+    return literal;
 }
 
+// A wallet command's text holds what passes and the loader say: it reaches the terminal without
+// control characters or escape sequences, and a failure on one line.
 void print(CommandContext &context, const WalletCommands::Outcome &outcome)
 {
+    const QString text = withoutTerminalControls(outcome.output);
     if (outcome.exitStatus != 0)
-        throw CliError{exitFailed, outcome.output.trimmed()};
-    context.out() << outcome.output;
+        throw CliError { exitFailed, text.simplified() };
+    context.out() << text;
 }
 
 } // namespace

@@ -3,8 +3,20 @@
 #include "PassSettings.h"
 #include "SigningConfigError.h"
 #include "SigningError.h"
+#include "TerminalText.h"
 #include "TransportError.h"
 #include "WalletError.h"
+
+namespace {
+
+// Text that came from elsewhere (a service's answer, Qt's transport text, a pass, a setting) as the
+// command line prints it: one line, without control characters or escape sequences.
+QString terminalLine(const QString &text)
+{
+    return withoutTerminalControls(text).simplified();
+}
+
+} // namespace
 
 QString genericErrorDescription()
 {
@@ -35,17 +47,18 @@ QString errorDetail(const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const WalletError &walletError) {
-        return walletError.detail().isEmpty() ? walletError.errorDescription()
-                                              : walletError.errorDescription() + u' ' + walletError.detail();
+        const QString detail = terminalLine(walletError.detail());
+        return detail.isEmpty() ? walletError.errorDescription() : walletError.errorDescription() + u' ' + detail;
     } catch (const SigningError &signingError) {
         if (signingError.kind() == SigningError::Kind::badResponse)
             return QStringLiteral("Serviciul de semnare nu a dat un răspuns HTTP.");
-        return signingError.message().trimmed().isEmpty()
-            ? QStringLiteral("Serviciul de semnare a refuzat cererea.")
-            : QStringLiteral("Serviciul de semnare a refuzat cererea: %1").arg(signingError.message().simplified());
+        const QString message = terminalLine(signingError.message());
+        return message.isEmpty() ? QStringLiteral("Serviciul de semnare a refuzat cererea.")
+                                 : QStringLiteral("Serviciul de semnare a refuzat cererea: %1").arg(message);
     } catch (const TransportError &transportError) {
-        return QStringLiteral("Serviciul de semnare nu a putut fi contactat: %1").arg(transportError.message());
+        return QStringLiteral("Serviciul de semnare nu a putut fi contactat: %1")
+            .arg(terminalLine(transportError.message()));
     } catch (...) {
-        return errorDescription(std::current_exception());
+        return terminalLine(errorDescription(std::current_exception()));
     }
 }

@@ -14,5 +14,6 @@
 
 /// Returns a one-line Romanian text for the command line: like errorDescription(), but a signing
 /// service's refusal names the service's own message and a transport failure Qt's text, since a
-/// person at a terminal can act on them. Never holds the shared secret.
+/// person at a terminal can act on them. Never holds the shared secret, a control character or a
+/// terminal escape sequence (see withoutTerminalControls()).
 [[nodiscard]] QString errorDetail(const std::exception_ptr &error);

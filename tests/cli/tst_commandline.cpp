@@ -3,10 +3,14 @@
 #include "CommandLine.h"
 #include "DrawnBarcode.h"
 #include "PassCommands.h"
+#include "PassFixtures.h"
+#include "SigningPeer.h"
 #include "WindowRequest.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +26,15 @@ struct Run
 QList<Command> allCommands()
 {
     return cardCommands() + PassCommands::commands();
+}
+
+// True when `text` holds a character a terminal acts on, tab and line feed aside.
+bool holdsControl(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7f && u <= 0x9f);
+    });
 }
 
 } // namespace
@@ -205,6 +218,21 @@ private Q_SLOTS:
         QCOMPARE(run({QStringLiteral("scan"), m_dir.filePath(QStringLiteral("cards.json"))}).status, int(exitFailed));
     }
 
+    /// A code read from a photo is printed exactly, as JSON, with every control character escaped:
+    /// DEL and the C1 controls too, which JSON itself would let through.
+    void scannedControlsAreJsonEscapes()
+    {
+        const QString value = QStringLiteral("a\u009b2J\u001b[31mb\u007f");
+        const QString picture = m_dir.filePath(QStringLiteral("controls.png"));
+        QVERIFY(drawBarcode(QStringLiteral("QRCode"), value).save(picture));
+        const Run scanned = run({ QStringLiteral("scan"), picture });
+        QCOMPARE(scanned.status, int(exitOk));
+        QCOMPARE(scanned.out,
+            QStringLiteral("{\"value\":\"a\\u009b2J\\u001b[31mb\\u007f\",\"format\":\"PKBarcodeFormatQR\"}\n"));
+        QCOMPARE(
+            QJsonDocument::fromJson(scanned.out.toUtf8()).object().value(QStringLiteral("value")).toString(), value);
+    }
+
     void passWithUnusableSigningSettingsWritesNothing()
     {
         const QString id = run({QStringLiteral("add"), QStringLiteral("--barcode"), QStringLiteral("1")}).out.trimmed();
@@ -238,6 +266,54 @@ private Q_SLOTS:
         QVERIFY(err.startsWith(QStringLiteral("Cardurile nu au putut fi salvate")));
         QVERIFY(out.isEmpty());
     }
+
+    // The process keeps the first signing settings that pass their checks, so the tests that sign
+    // come after those that need unusable settings.
+
+    /// What a service says, the signing service's refusal or the text of a pass the wallet checks,
+    /// reaches the terminal without control characters or escape sequences.
+    void serviceTextReachesTheTerminalPlain_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("title and colour")
+            << QStringLiteral("\u001b]0;titlu\u0007\u001b[31mrefuzat\u001b[0m") << QStringLiteral("refuzat");
+        QTest::newRow("8-bit CSI, DEL and a carriage return")
+            << QStringLiteral("\u009b2Jre\u007ffuzat\r") << QStringLiteral("refuzat");
+    }
+    void serviceTextReachesTheTerminalPlain()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        const QString id
+            = run({ QStringLiteral("add"), QStringLiteral("--barcode"), QStringLiteral("1") }).out.trimmed();
+        m_signingPeer.answer(403, text.toUtf8(), "text/plain");
+        qputenv("TESSERA_SIGNING_ENDPOINT", m_signingPeer.endpoint().toUtf8());
+        qputenv("TESSERA_SIGNING_SECRET", QByteArray(48, 'a'));
+        const Run refused
+            = run({ QStringLiteral("pass"), id, QStringLiteral("-o"), m_dir.filePath(QStringLiteral("card.pkpass")) });
+        qunsetenv("TESSERA_SIGNING_ENDPOINT");
+        qunsetenv("TESSERA_SIGNING_SECRET");
+        QCOMPARE(refused.status, int(exitFailed));
+        QVERIFY2(refused.err.endsWith(QStringLiteral(": ") + shown + u'\n'), qPrintable(refused.err));
+        QVERIFY(!holdsControl(refused.err));
+
+        const TestSigner signer(QStringLiteral("Tessera Test CA"));
+        const QString passFile = m_dir.filePath(QStringLiteral("hostile.pkpass"));
+        QFile file(passFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(PassFixtures::goodPass(signer, PassFixtures::passJson(text)));
+        file.close();
+        qputenv("TESSERA_PASS_CA", QFile::encodeName(PassFixtures::writeCaFile(signer, m_dir.path())));
+        const Run checked = run({ QStringLiteral("wallet"), QStringLiteral("check"), passFile });
+        qunsetenv("TESSERA_PASS_CA");
+        QCOMPARE(checked.status, int(exitOk));
+        QVERIFY2(checked.out.startsWith(QStringLiteral("ok ") + shown + u' '), qPrintable(checked.out));
+        QVERIFY(!holdsControl(checked.out));
+    }
+
+private:
+    SigningPeer m_signingPeer;
 };
 
 QTEST_MAIN(TestCommandLine)
