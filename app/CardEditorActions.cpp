@@ -3,6 +3,7 @@
 
 #include "BarcodeScanner.h"
 #include "CardStore.h"
+#include "DevelopmentIdentifiers.h"
 #include "ErrorDescription.h"
 #include "PictureFile.h"
 #include "WalletService.h"
@@ -106,8 +107,11 @@ QCoro::Task<void> CardEditorModel::runHandOff(CardStyle card)
     }
     if (!self)
         co_return;
-    if (!failure.isEmpty())
-        setErrorMessage(failure);
+    // After a successful add the error section carries the warning about development identifiers,
+    // if any: the pass was signed, but no wallet will accept it.
+    const QString shown = failure.isEmpty() ? DevelopmentIdentifiers::configuredWarning() : failure;
+    if (!shown.isEmpty())
+        setErrorMessage(shown);
     setAdding(false);
     Q_EMIT addFinished();
 }

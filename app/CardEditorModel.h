@@ -124,7 +124,8 @@ public:
     /// "no code" message; anything else does nothing at all.
     Q_INVOKABLE void selectBarcodePhoto(const QUrl &file);
     /// "Adaugă în Wallet": clears the error, stores the working copy and awaits the wallet hand-off;
-    /// a failure shows its text. Ignored while disabled.
+    /// a failure shows its text, a success the warning of DevelopmentIdentifiers::configuredWarning()
+    /// (usually none). Ignored while disabled.
     Q_INVOKABLE void addToWallet();
 
     void classBegin() override { }

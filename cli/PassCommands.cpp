@@ -4,6 +4,7 @@
 #include "CliError.h"
 #include "CommandContext.h"
 #include "CommandLine.h"
+#include "DevelopmentIdentifiers.h"
 #include "DurableFile.h"
 #include "ErrorDescription.h"
 #include "InputFile.h"
@@ -56,6 +57,15 @@ void print(CommandContext &context, const WalletCommands::Outcome &outcome)
     context.out() << text;
 }
 
+// Says on standard error, before the pass is signed, that it will keep a development identifier
+// although a remote service signs it. Signing goes on.
+void warnOfDevelopmentIdentifiers(CommandContext &context)
+{
+    const QString warning = DevelopmentIdentifiers::configuredWarning();
+    if (!warning.isEmpty())
+        context.err() << QStringLiteral("avertisment: ") << warning << Qt::endl;
+}
+
 } // namespace
 
 QList<Command> commands()
@@ -75,6 +85,7 @@ void pass(CommandContext &context)
         throw CliError{exitUsage, QStringLiteral("Folosire: %1").arg(usage)};
     const QString output = context.parser().value(QStringLiteral("output"));
     const CardStyle card = context.storedCard(context.arguments().at(0));
+    warnOfDevelopmentIdentifiers(context);
     const QByteArray archive = finish(PassBuilder::build(card));
     if (const int error = DurableFile::replace(output, archive, 0644); error != 0)
         throw CliError{exitFailed, QStringLiteral("Fișierul „%1” nu a putut fi scris: %2.").arg(output, DurableFile::describeError(error))};
@@ -108,6 +119,7 @@ void wallet(CommandContext &context)
     if (action == QLatin1StringView("add")) {
         context.expectArguments(2, QStringLiteral("tessera wallet add ID"));
         const CardStyle card = context.storedCard(arguments.at(1));
+        warnOfDevelopmentIdentifiers(context);
         print(context, finish(WalletCommands::add(card, context.dataDirectory())));
     } else if (action == QLatin1StringView("list")) {
         context.expectArguments(1, QStringLiteral("tessera wallet list"));

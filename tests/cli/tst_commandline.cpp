@@ -267,6 +267,51 @@ private Q_SLOTS:
         QVERIFY(out.isEmpty());
     }
 
+    /// A pass that keeps the development identifiers but goes to a remote service is announced on
+    /// standard error before it is signed; here the signing then stops at the unreadable CA file.
+    void developmentIdentifiersSignedElsewhereAreAnnounced_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<bool>("warns");
+        const QString remote = QStringLiteral("https://semnare.example.ro/tessera/sign.php");
+        QTest::newRow("pass, remote service")
+            << QStringList { QStringLiteral("pass"), QStringLiteral("-o"), QStringLiteral("card.pkpass") } << remote
+            << true;
+        QTest::newRow("wallet add, remote service")
+            << QStringList { QStringLiteral("wallet"), QStringLiteral("add") } << remote << true;
+        QTest::newRow("pass, loopback service")
+            << QStringList { QStringLiteral("pass"), QStringLiteral("-o"), QStringLiteral("card.pkpass") }
+            << QStringLiteral("https://127.0.0.1:8443/tessera/sign.php") << false;
+    }
+    void developmentIdentifiersSignedElsewhereAreAnnounced()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, endpoint);
+        QFETCH(bool, warns);
+        const QString id
+            = run({ QStringLiteral("add"), QStringLiteral("--barcode"), QStringLiteral("1") }).out.trimmed();
+        QStringList arguments = command;
+        arguments.insert(command.first() == u"pass" ? 1 : 2, id);
+        qputenv("TESSERA_SIGNING_ENDPOINT", endpoint.toUtf8());
+        qputenv("TESSERA_SIGNING_SECRET", QByteArray(48, 'a'));
+        qputenv("TESSERA_SIGNING_CA", QFile::encodeName(m_dir.filePath(QStringLiteral("missing-ca.pem"))));
+        const Run result = run(arguments);
+        qunsetenv("TESSERA_SIGNING_ENDPOINT");
+        qunsetenv("TESSERA_SIGNING_SECRET");
+        qunsetenv("TESSERA_SIGNING_CA");
+
+        QCOMPARE(result.status, int(exitFailed));
+        const QStringList lines = result.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), warns ? 2 : 1);
+        if (warns) {
+            QVERIFY2(lines.first().startsWith(QStringLiteral(
+                         "avertisment: Identificatorul tipului de pass sau al echipei este cel de dezvoltare")),
+                qPrintable(lines.first()));
+        }
+        QVERIFY2(lines.last().contains(QStringLiteral("missing-ca.pem")), qPrintable(lines.last()));
+    }
+
     // The process keeps the first signing settings that pass their checks, so the tests that sign
     // come after those that need unusable settings.
 

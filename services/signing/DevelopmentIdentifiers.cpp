@@ -1,0 +1,33 @@
+#include "DevelopmentIdentifiers.h"
+
+#include "SigningConfigError.h"
+#include "SigningSettings.h"
+#include "SigningTarget.h"
+
+namespace DevelopmentIdentifiers {
+
+QString warning(const PassSettings &settings, const QUrl &endpoint)
+{
+    const bool development = settings.passTypeIdentifier == QStringView(PassSettingsDefaults::passTypeIdentifier)
+        || settings.teamIdentifier == QStringView(PassSettingsDefaults::teamIdentifier);
+    if (!development || endpoint.host().isEmpty() || isLoopbackHost(endpoint.host()))
+        return {};
+    return QStringLiteral("Identificatorul tipului de pass sau al echipei este cel de dezvoltare; "
+                          "portofelele nu vor accepta pass-ul. Setați passTypeIdentifier și "
+                          "teamIdentifier în tessera.conf sau TESSERA_PASS_TYPE_ID și TESSERA_TEAM_ID.");
+}
+
+QString configuredWarning()
+{
+    try {
+        const PassSettings settings = loadPassSettings();
+        const QUrl endpoint(SigningSettings::load().endpoint.trimmed(), QUrl::StrictMode);
+        return warning(settings, endpoint);
+    } catch (const PassSettingsError &) {
+        return {};
+    } catch (const SigningConfigError &) {
+        return {};
+    }
+}
+
+} // namespace DevelopmentIdentifiers
