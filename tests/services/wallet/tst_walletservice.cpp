@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -208,7 +209,8 @@ private Q_SLOTS:
     /// not read it at all; the default trust does, and fails.
     void suppliedValuesReadNoSettings()
     {
-        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        const std::optional<QByteArray> configHome
+            = qEnvironmentVariableIsSet("XDG_CONFIG_HOME") ? std::optional(qgetenv("XDG_CONFIG_HOME")) : std::nullopt;
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
         const QString configFile = SigningSettings::defaultConfigFile();
         QVERIFY(QDir().mkpath(QFileInfo(configFile).path()));
@@ -225,7 +227,10 @@ private Q_SLOTS:
         withDefaultTrust.trust.reset();
         const auto defaulted = finish(WalletService::addToWallet(CardStyle(), withDefaultTrust));
         QFile::remove(configFile);
-        qputenv("XDG_CONFIG_HOME", configHome);
+        if (configHome)
+            qputenv("XDG_CONFIG_HOME", *configHome);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
 
         QVERIFY(!supplied);
         QCOMPARE(presenter.shownSerials.size(), 1);
