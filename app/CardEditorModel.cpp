@@ -157,10 +157,20 @@ QUrl CardEditorModel::picturesFolder() const
 
 QStringList CardEditorModel::pictureNameFilters() const
 {
+    // Qt Quick's own file dialog matches names case-sensitively, so every letter of an extension
+    // becomes a set of both cases: "*.[jJ][pP][gG]" finds IMG_0001.JPG as well as photo.jpg.
     QStringList patterns;
     const QList<QByteArray> formats = QImageReader::supportedImageFormats();
-    for (const QByteArray &format : formats)
-        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
+    for (const QByteArray &format : formats) {
+        QString pattern = QStringLiteral("*.");
+        for (const QChar c : QString::fromLatin1(format)) {
+            if (c.isLetter())
+                pattern += u'[' + c.toLower() + c.toUpper() + u']';
+            else
+                pattern += c;
+        }
+        patterns.append(pattern);
+    }
     return {QStringLiteral("Imagini (") + patterns.join(u' ') + u')'};
 }
 

@@ -109,7 +109,7 @@ public:
     /// The folder the photo pickers open in: the user's Pictures folder, or the home folder when
     /// there is none.
     [[nodiscard]] QUrl picturesFolder() const;
-    /// The photo pickers' name filter: every picture format Qt can read.
+    /// The photo pickers' name filter: every picture format Qt can read, its extension in any case.
     [[nodiscard]] QStringList pictureNameFilters() const;
 
     /// "Salvează": stores the working copy as it is (no checks), then asks to close the screen.

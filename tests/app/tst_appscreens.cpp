@@ -83,8 +83,8 @@ private:
         QObject *dialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (dialog = m_screen->findVisibleObject("QQuickFileDialog")); }));
         QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(m_home.filePath(u"Pictures"_qs)));
-        QVERIFY(dialog->property("nameFilters").toStringList().join(u' ').contains(u"*.png"));
         QVERIFY(m_screen->waitFor(fileName));
+        QVERIFY(!m_screen->find(u"notite.txt"_qs)); // pictures only
         QQuickItem *entry = m_screen->find(fileName);
         const QPointF centre = entry->mapToScene({entry->width() / 2, entry->height() / 2});
         QTest::mouseDClick(&m_screen->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
@@ -105,6 +105,8 @@ private Q_SLOTS:
         QVERIFY(m_home.isValid());
         qputenv("HOME", m_home.path().toUtf8());
         QVERIFY(QDir().mkpath(m_home.filePath(u"Pictures"_qs)));
+        QFile notes(m_home.filePath(u"Pictures/notite.txt"_qs));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_signerState.isValid());
         QVERIFY2(m_signer.start(m_signerState.path()), m_signer.standardError().constData());
@@ -243,6 +245,29 @@ private Q_SLOTS:
         QCOMPARE(m_screen->find(u"Format"_qs)->property("displayText").toString(), u"QR"_qs);
         QVERIFY(m_screen->find(noCodeMessage));
         QVERIFY(m_app->store().cards().isEmpty());
+    }
+
+    void picturesWithUpperCaseExtensionsCanBePicked()
+    {
+        // Cameras name their files in capitals; Qt Quick's own file dialog matches names by case.
+        QImage logo(64, 64, QImage::Format_RGB32);
+        logo.fill(Qt::red);
+        QVERIFY(logo.save(m_home.filePath(u"Pictures/IMG_0001.JPG"_qs), "JPEG"));
+        const QImage code = drawPassBarcode({ u"MAJUSCULE-7"_qs, u"PKBarcodeFormatQR"_qs, u"iso-8859-1"_qs, {} }, 8);
+        QVERIFY(code.save(m_home.filePath(u"Pictures/COD.PNG"_qs), "PNG"));
+
+        start();
+        QVERIFY(m_screen->click(u"Card nou"_qs));
+        QVERIFY(m_screen->waitFor(u"Alege logo"_qs));
+        pickPhoto(u"Alege logo"_qs, u"IMG_0001.JPG"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(m_screen->waitFor(u"Șterge logo"_qs, 30000));
+        pickPhoto(u"Scanează dintr-o poză"_qs, u"COD.PNG"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_screen->find(u"Valoare cod"_qs)->property("text").toString(), u"MAJUSCULE-7"_qs, 30000);
     }
 
     void swipingTheOnlyCardAwayEmptiesTheList()
