@@ -54,6 +54,7 @@ Popup {
                     onClicked: modelData.strong ? popup.sheet.add() : popup.sheet.cancel()
                     contentItem: Text {
                         text: barButton.text
+                        textFormat: Text.PlainText
                         color: Theme.accent
                         opacity: barButton.pressed ? 0.4 : 1
                         font.pixelSize: Theme.bodySize
@@ -210,6 +211,7 @@ Popup {
                     Layout.margins: 40
                     Layout.topMargin: 16
                     text: popup.sheet.errorMessage
+                    textFormat: Text.PlainText
                     color: Theme.destructive
                     font.pixelSize: Theme.footnoteSize
                     wrapMode: Text.Wrap

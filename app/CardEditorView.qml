@@ -114,6 +114,7 @@ Page {
                             leftPadding: 6
                             rightPadding: 22
                             text: formatPicker.displayText
+                            textFormat: Text.PlainText
                             color: Theme.secondaryLabel
                             font.pixelSize: Theme.bodySize
                             horizontalAlignment: Text.AlignRight
@@ -128,6 +129,7 @@ Page {
                             highlighted: formatPicker.highlightedIndex === index
                             contentItem: Text {
                                 text: modelData
+                                textFormat: Text.PlainText
                                 color: Theme.label
                                 font.pixelSize: Theme.bodySize
                                 font.weight: formatPicker.currentIndex === index ? Font.DemiBold : Font.Normal
@@ -184,6 +186,7 @@ Page {
                     }
                     contentItem: Text {
                         text: gradientSwitch.text
+                        textFormat: Text.PlainText
                         color: Theme.label
                         font.pixelSize: Theme.bodySize
                         verticalAlignment: Text.AlignVCenter
@@ -251,6 +254,7 @@ Page {
                     Layout.topMargin: 12
                     Layout.bottomMargin: 12
                     text: editor.errorMessage
+                    textFormat: Text.PlainText
                     color: Theme.destructive
                     font.pixelSize: Theme.footnoteSize
                     wrapMode: Text.Wrap

@@ -30,6 +30,7 @@ AbstractButton {
         spacing: 10
         Text {
             text: row.text
+            textFormat: Text.PlainText
             color: Theme.label
             font.pixelSize: Theme.bodySize
             Layout.fillWidth: true

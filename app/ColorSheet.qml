@@ -68,6 +68,7 @@ Popup {
                     }
                     contentItem: Text {
                         text: barButton.text
+                        textFormat: Text.PlainText
                         color: Theme.accent
                         opacity: barButton.pressed ? 0.4 : 1
                         font.pixelSize: Theme.bodySize
@@ -95,6 +96,7 @@ Popup {
             Text {
                 Layout.fillWidth: true
                 text: sheet.title
+                textFormat: Text.PlainText
                 color: Theme.label
                 font.pixelSize: Theme.headlineSize
                 font.weight: Font.DemiBold

@@ -42,6 +42,7 @@ Page {
                 anchors.fill: parent
                 anchors.margins: 10
                 text: CardStore.saveError
+                textFormat: Text.PlainText
                 color: "#FFFFFF"
                 font.pixelSize: Theme.footnoteSize
                 wrapMode: Text.Wrap

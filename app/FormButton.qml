@@ -46,6 +46,7 @@ AbstractButton {
             }
             Text {
                 text: button.text
+                textFormat: Text.PlainText
                 color: button.tint
                 font.pixelSize: Theme.bodySize
                 elide: Text.ElideRight

@@ -18,6 +18,7 @@ ColumnLayout {
         visible: section.title !== ""
         Layout.leftMargin: 16
         text: section.title
+        textFormat: Text.PlainText
         color: Theme.secondaryLabel
         font.pixelSize: Theme.footnoteSize
         font.weight: Font.Medium

@@ -45,6 +45,7 @@ Rectangle {
                 Icon { name: "chevron.left"; color: Theme.accent; Layout.preferredWidth: 12; Layout.preferredHeight: 21 }
                 Text {
                     text: bar.backText
+                    textFormat: Text.PlainText
                     color: Theme.accent
                     font.pixelSize: Theme.bodySize
                     elide: Text.ElideRight
@@ -80,6 +81,7 @@ Rectangle {
                     visible: bar.actionIcon === ""
                     anchors.centerIn: parent
                     text: bar.actionText
+                    textFormat: Text.PlainText
                     color: Theme.accent
                     font.pixelSize: Theme.bodySize
                     font.weight: Font.DemiBold
@@ -96,6 +98,7 @@ Rectangle {
                                                      actionButton.visible ? actionButton.width : 0) - 32)
         horizontalAlignment: Text.AlignHCenter
         text: bar.title
+        textFormat: Text.PlainText
         color: Theme.label
         font.pixelSize: Theme.headlineSize
         font.weight: Font.DemiBold
@@ -107,6 +110,7 @@ Rectangle {
         visible: bar.large
         anchors { left: parent.left; right: parent.right; top: toolbar.bottom; leftMargin: 20; rightMargin: 20 }
         text: bar.title
+        textFormat: Text.PlainText
         color: Theme.label
         font.pixelSize: Theme.largeTitleSize
         font.weight: Font.Bold

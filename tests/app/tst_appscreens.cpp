@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -36,6 +37,18 @@ bool isTitleBar(QQuickItem *item)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
     return iface && iface->role() == QAccessible::TitleBar;
+}
+
+// Every shown Text item below `item` whose text has a markup character in it.
+void collectMarkupTexts(QQuickItem *item, QList<QQuickItem *> &found)
+{
+    if (!item->isVisible())
+        return;
+    if (item->inherits("QQuickText") && item->property("text").toString().contains(u'<'))
+        found.append(item);
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        collectMarkupTexts(child, found);
 }
 
 } // namespace
@@ -191,6 +204,33 @@ private Q_SLOTS:
         QVERIFY(m_screen->waitGone(u"Fundal"_qs));
         QCOMPARE(m_app->store().cards(), QList<CardStyle>{card});
         QCOMPARE(fileBytes(cardsFile()), before);
+    }
+
+    void cardTextsAreShownLiterally()
+    {
+        // Markup typed into a card is text like any other: never drawn as rich text, never fetched.
+        CardStyle card = sampleCard(u"<b>Cafea</b>"_qs, u"<i>42</i>"_qs);
+        card.organizationName = u"<img src=\"http://127.0.0.1:9/logo.png\">"_qs;
+        start({ card });
+        const auto checkAllPlain = [this](const char *screen) {
+            QList<QQuickItem *> texts;
+            collectMarkupTexts(m_screen->window().contentItem(), texts);
+            QVERIFY2(!texts.isEmpty(), screen);
+            for (QQuickItem *text : std::as_const(texts))
+                QVERIFY2(text->property("textFormat").toInt() == Qt::PlainText,
+                    qPrintable(
+                        QStringLiteral("%1: %2").arg(QLatin1StringView(screen), text->property("text").toString())));
+        };
+        checkAllPlain("list");
+
+        QVERIFY(m_screen->click(card.title));
+        QVERIFY(m_screen->waitFor(u"Salvează"_qs));
+        QQuickItem *title = titleBar(card.title);
+        QVERIFY(title);
+        // The bar is as wide as the literal text, tags and all.
+        const QFontMetricsF metrics(title->property("font").value<QFont>());
+        QVERIFY(qAbs(title->property("contentWidth").toReal() - metrics.horizontalAdvance(card.title)) < 2);
+        checkAllPlain("editor");
     }
 
     void walletButtonWaitsForABarcodeValue()
