@@ -87,8 +87,13 @@ ScreenDriver::ScreenDriver(QQuickWindow &window)
 
 QList<QQuickItem *> ScreenDriver::findAll(const QString &label) const
 {
+    return findAllIn(m_window.contentItem(), label);
+}
+
+QList<QQuickItem *> ScreenDriver::findAllIn(QQuickItem *root, const QString &label) const
+{
     QList<QQuickItem *> found;
-    collect(m_window.contentItem(), label, m_window, found);
+    collect(root, label, m_window, found);
     return found;
 }
 

@@ -18,6 +18,8 @@ public:
     /// Every item on screen (visible, not fully transparent, inside the window) whose text or
     /// accessible name is `label`, in tree order.
     [[nodiscard]] QList<QQuickItem *> findAll(const QString &label) const;
+    /// Like findAll(), limited to `root` and the items below it (one sheet, one row).
+    [[nodiscard]] QList<QQuickItem *> findAllIn(QQuickItem *root, const QString &label) const;
     /// The last of findAll() (the top-most in tree order), or nullptr.
     [[nodiscard]] QQuickItem *find(const QString &label) const;
     /// True when find(label) shows up within `timeout` milliseconds.

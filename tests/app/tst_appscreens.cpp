@@ -39,6 +39,16 @@ bool isTitleBar(QQuickItem *item)
     return iface && iface->role() == QAccessible::TitleBar;
 }
 
+// The item of the popup (sheet) that shows `item`, or nullptr.
+QQuickItem *popupItemOf(QQuickItem *item)
+{
+    for (QQuickItem *i = item; i; i = i->parentItem()) {
+        if (i->inherits("QQuickPopupItem"))
+            return i;
+    }
+    return nullptr;
+}
+
 // Every shown Text item below `item` whose text has a markup character in it.
 void collectMarkupTexts(QQuickItem *item, QList<QQuickItem *> &found)
 {
@@ -253,8 +263,18 @@ private Q_SLOTS:
         QVERIFY(m_screen->click(u"Adaugă în Wallet"_qs));
         QVERIFY(m_screen->waitFor(u"Anulează"_qs, 30000));
         QVERIFY(m_screen->find(u"Adaugă"_qs));
-        QVERIFY(m_screen->find(u"Cod de bare"_qs)); // drawn from pass.json
-        QVERIFY(m_screen->find(u"CV-42"_qs));       // the back field
+        // The sheet's own items: the editor under it shows the same words.
+        QQuickItem *sheet = popupItemOf(m_screen->find(u"Anulează"_qs));
+        QVERIFY(sheet);
+        const QList<QQuickItem *> barcodes = m_screen->findAllIn(sheet, u"Cod de bare"_qs);
+        QCOMPARE(barcodes.size(), 1); // drawn from pass.json
+        QVERIFY(barcodes.first()->inherits("QQuickImage"));
+        QTRY_COMPARE(barcodes.first()->property("status").toInt(), 1); // Image.Ready
+        QVERIFY(!barcodes.first()->property("sourceSize").toSize().isEmpty());
+        QVERIFY(barcodes.first()->property("paintedWidth").toReal() > 0);
+        const QList<QQuickItem *> backLabels = m_screen->findAllIn(sheet, u"Cod"_qs);
+        QCOMPARE(backLabels.size(), 1); // the back field, its value beside its label
+        QCOMPARE(m_screen->findAllIn(backLabels.first()->parentItem(), u"CV-42"_qs).size(), 1);
         QVERIFY(!m_screen->find(u"Operațiunea nu a putut fi finalizată."_qs));
 
         QVERIFY(m_screen->click(u"Adaugă"_qs));

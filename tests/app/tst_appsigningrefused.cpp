@@ -45,15 +45,18 @@ private Q_SLOTS:
         QVERIFY(screen.click(u"Sala"_qs));
         QVERIFY(screen.waitFor(u"Adaugă în Wallet"_qs));
         QVERIFY(screen.click(u"Adaugă în Wallet"_qs));
-        QVERIFY(screen.waitFor(u"Operațiunea nu a putut fi finalizată."_qs, 30000));
+        const QString error = u"Operațiunea nu a putut fi finalizată."_qs;
+        QVERIFY(screen.waitFor(error, 30000));
         QTRY_VERIFY(screen.find(u"Adaugă în Wallet"_qs) && screen.find(u"Adaugă în Wallet"_qs)->isEnabled());
         QVERIFY(!screen.find(u"Anulează"_qs));
         QCOMPARE(session.app().store().cards(), QList<CardStyle>{card});
         QVERIFY(!QFile::exists(session.dataPath(u"Wallet/"_qs + card.idText() + u".pkpass"_qs)));
 
-        // Pressed again, the error goes away while the pass is built, and comes back.
+        // Pressed again, the error goes away at the press, while the signing service has not yet
+        // answered, and comes back with its refusal.
         QVERIFY(screen.click(u"Adaugă în Wallet"_qs));
-        QVERIFY(screen.waitFor(u"Operațiunea nu a putut fi finalizată."_qs, 30000));
+        QVERIFY(!screen.find(error));
+        QVERIFY(screen.waitFor(error, 30000));
     }
 };
 
