@@ -11,14 +11,38 @@ Popup {
 
     z: 100
     width: parent ? parent.width : 0
-    height: parent ? parent.height - 12 : 0
-    y: 12
+    height: parent ? parent.height - topGap : 0
+    readonly property int topGap: 12
+    // How far below its place the sheet is while it slides in or out.
+    property real slide: 0
+    y: topGap + slide
     modal: true
     focus: true
     padding: 0
     closePolicy: Popup.CloseOnEscape
 
-    Overlay.modal: Rectangle { color: Theme.dimmer }
+    // It slides up from the window's bottom edge and back down, over a dimmer that fades with it.
+    enter: Transition {
+        NumberAnimation {
+            property: "slide"
+            from: popup.height + popup.topGap
+            to: 0
+            duration: Theme.sheetSlideDuration
+            easing.type: Easing.OutCubic
+        }
+    }
+    exit: Transition {
+        NumberAnimation {
+            property: "slide"
+            to: popup.height + popup.topGap
+            duration: Theme.sheetSlideDuration
+            easing.type: Easing.OutCubic
+        }
+    }
+    Overlay.modal: Rectangle {
+        color: Theme.dimmer
+        Behavior on opacity { NumberAnimation { duration: Theme.sheetSlideDuration; easing.type: Easing.OutCubic } }
+    }
 
     background: Rectangle {
         color: Theme.groupedBackground

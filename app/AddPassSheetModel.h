@@ -67,6 +67,8 @@ public:
 
     /// The item that shows this sheet; deleted after sheetClosed().
     void setSheetItem(QObject *sheet) { m_sheet = sheet; }
+    /// The item set with setSheetItem(), or nullptr once it is gone.
+    [[nodiscard]] QObject *sheetItem() const { return m_sheet; }
 
 Q_SIGNALS:
     void closeRequested();

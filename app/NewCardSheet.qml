@@ -11,7 +11,9 @@ Popup {
     width: parent ? parent.width : 0
     height: parent ? parent.height - topGap : 0
     readonly property int topGap: 12
-    y: topGap + drag.offset
+    // How far below its place the sheet is while it slides in or out.
+    property real slide: 0
+    y: topGap + drag.offset + slide
     modal: true
     focus: true
     padding: 0
@@ -24,7 +26,28 @@ Popup {
         open()
     }
 
-    Overlay.modal: Rectangle { color: Theme.dimmer }
+    // It slides up from the window's bottom edge and back down, over a dimmer that fades with it.
+    enter: Transition {
+        NumberAnimation {
+            property: "slide"
+            from: sheet.height + sheet.topGap
+            to: 0
+            duration: Theme.sheetSlideDuration
+            easing.type: Easing.OutCubic
+        }
+    }
+    exit: Transition {
+        NumberAnimation {
+            property: "slide"
+            to: sheet.height + sheet.topGap
+            duration: Theme.sheetSlideDuration
+            easing.type: Easing.OutCubic
+        }
+    }
+    Overlay.modal: Rectangle {
+        color: Theme.dimmer
+        Behavior on opacity { NumberAnimation { duration: Theme.sheetSlideDuration; easing.type: Easing.OutCubic } }
+    }
 
     background: Rectangle {
         color: Theme.groupedBackground
@@ -62,8 +85,11 @@ Popup {
                 onTranslationChanged: drag.offset = Math.max(0, translation.y)
                 onActiveChanged: {
                     if (!active) {
-                        if (drag.offset > 120)
+                        // A dismissal slides on down from where the finger left the sheet.
+                        if (drag.offset > 120) {
+                            sheet.slide = drag.offset
                             sheet.close()
+                        }
                         drag.offset = 0
                     }
                 }

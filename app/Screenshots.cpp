@@ -1,5 +1,6 @@
 #include "Screenshots.h"
 
+#include "AddPassSheetModel.h"
 #include "CardStyle.h"
 #include "ContentFiles.h"
 #include "PassDescription.h"
@@ -103,6 +104,20 @@ void settle(int milliseconds)
     }
 }
 
+// Runs the event loop until the sheet has finished sliding in (at most five seconds): the picture
+// shows it at rest, whatever pace the machine draws frames at.
+bool waitUntilOpened(const QObject *sheet)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (sheet && !sheet->property("opened").toBool()) {
+        if (timer.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return sheet != nullptr;
+}
+
 void click(QQuickWindow &window, QPointF point)
 {
     QMouseEvent press(QEvent::MouseButtonPress, point, window.mapToGlobal(point), Qt::LeftButton, Qt::LeftButton,
@@ -176,8 +191,10 @@ bool renderAppearance(bool dark, Shooter &shooter, QTextStream &err)
                                 QString::fromUtf16(PassSettingsDefaults::teamIdentifier)};
     for (const auto &[name, bytes] : PassBuilder::makeContentFiles(cards.first(), settings))
         pass.files.insert(name, bytes);
-    if (PassDescription::read(pass.files.value(QStringLiteral("pass.json")), pass)
-        || !QmlAddPassPresenter::open(app.engine(), window, pass, data.path())) {
+    const AddPassSheetModel *sheet = nullptr;
+    if (!PassDescription::read(pass.files.value(QStringLiteral("pass.json")), pass))
+        sheet = QmlAddPassPresenter::open(app.engine(), window, pass, data.path());
+    if (!sheet || !waitUntilOpened(sheet->sheetItem())) {
         err << QStringLiteral("foaia de adăugare nu s-a deschis") << '\n';
         return false;
     }

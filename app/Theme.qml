@@ -30,4 +30,7 @@ QtObject {
     readonly property int subheadlineSize: 15
     readonly property int footnoteSize: 13
     readonly property int captionSize: 12
+
+    // How long a sheet takes to slide in or out, in milliseconds.
+    readonly property int sheetSlideDuration: 250
 }

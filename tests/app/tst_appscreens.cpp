@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -187,12 +188,56 @@ private Q_SLOTS:
         QVERIFY(m_screen->waitGone(u"Salvează"_qs));
         QCOMPARE(m_app->store().cards().size(), 1);
         QCOMPARE(fileBytes(cardsFile()), before);
-        QVERIFY(!m_screen->find(u"Nu rămâne"_qs));
+        QVERIFY(m_screen->waitGone(u"Nu rămâne"_qs)); // once the sheet has slid away
 
         // A new sheet starts from a new default card.
         QVERIFY(m_screen->click(u"Card nou"_qs));
         QVERIFY(m_screen->waitFor(u"Salvează"_qs));
         QVERIFY(titleBar(u"Card nou"_qs));
+    }
+
+    void sheetsSlideUpAndBackDown_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("closer"); // empty: Escape
+        QTest::newRow("new-card") << u"Card nou"_qs << QString();
+        QTest::newRow("add-pass") << u"Adaugă în Wallet"_qs << u"Anulează"_qs;
+    }
+
+    void sheetsSlideUpAndBackDown()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, closer);
+        useSigner(m_signer.secret());
+        start({ sampleCard(u"Sala"_qs, u"401"_qs) });
+        if (!m_screen->find(opener)) {
+            QVERIFY(m_screen->click(u"Sala"_qs));
+            QVERIFY(m_screen->waitFor(opener));
+        }
+        // Where the shown sheet stands at every frame the window draws.
+        QList<qreal> places;
+        QPointer<QObject> sheet;
+        const QMetaObject::Connection frames = connect(&m_screen->window(), &QQuickWindow::afterAnimating, this, [&] {
+            if (QObject *shown = m_screen->findVisibleObject("QQuickPopup")) {
+                sheet = shown;
+                places.append(shown->property("y").toReal());
+            }
+        });
+        const auto lowest = [&] { return places.isEmpty() ? -1 : *std::max_element(places.cbegin(), places.cend()); };
+
+        QVERIFY(m_screen->click(opener));
+        QTRY_VERIFY_WITH_TIMEOUT(sheet && sheet->property("opened").toBool(), 30000);
+        const qreal settled = sheet->property("y").toReal();
+        QVERIFY2(lowest() > settled + 50, "the sheet did not come up from below");
+
+        places.clear();
+        if (closer.isEmpty())
+            QTest::keyClick(&m_screen->window(), Qt::Key_Escape);
+        else
+            QVERIFY(m_screen->click(closer));
+        QTRY_VERIFY(!sheet || !sheet->property("visible").toBool());
+        disconnect(frames);
+        QVERIFY2(lowest() > settled + 50, "the sheet did not go down before it went away");
     }
 
     void aColourChangedWithoutSavingIsDropped()
