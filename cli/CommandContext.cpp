@@ -17,8 +17,14 @@ CommandContext::CommandContext(const QCommandLineParser &parser, QStringList arg
 
 CardStore &CommandContext::store()
 {
-    if (!m_store)
+    if (!m_store) {
         m_store = std::make_unique<CardStore>(m_dataDirectory);
+        // Said on every command that opens the store, until a save replaces the unreadable file.
+        if (const QString notice = m_store->keptUnreadableFileNotice(); !notice.isEmpty()) {
+            m_err << notice << '\n';
+            m_err.flush();
+        }
+    }
     return *m_store;
 }
 

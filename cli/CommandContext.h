@@ -21,7 +21,8 @@ public:
     [[nodiscard]] QTextStream &err() { return m_err; }
     [[nodiscard]] QString dataDirectory() const { return m_dataDirectory; }
 
-    /// Returns the store, loading cards.json on the first call.
+    /// Returns the store, loading cards.json on the first call. When cards.json could not be read,
+    /// that first call writes one line to err naming the copy that keeps its bytes.
     [[nodiscard]] CardStore &store();
 
     /// Returns the stored card with the id in `text` (either case). Throws CliError when the text is

@@ -3,14 +3,12 @@
 #include "CardJson.h"
 #include "DataLocation.h"
 #include "DurableFile.h"
+#include "KeptCopy.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <unistd.h>
 
 namespace {
 
@@ -32,6 +30,11 @@ CardStore::CardStore(const QString &directory, QObject *parent)
     , m_filePath(QDir(directory).filePath(fileName))
 {
     load();
+    m_loadedUnreadableFile = m_keepUnreadableFile;
+    // Kept right away, so that the list can say from the start where the old cards are; a failure
+    // here is tried again, and reported, by the first save.
+    if (m_keepUnreadableFile)
+        (void)keepUnreadableFile();
     removeStaleTemporaryFiles();
 }
 
@@ -100,27 +103,12 @@ void CardStore::deleteCard(const CardStyle &card)
 
 int CardStore::keepUnreadableFile()
 {
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
-    const QString base = m_filePath + QStringLiteral(".unreadable-") + stamp;
-    const QByteArray source = QFile::encodeName(m_filePath);
-    for (int attempt = 1; attempt < 1000; ++attempt) {
-        const QString keptPath = attempt == 1 ? base : base + u'-' + QString::number(attempt);
-        const QByteArray target = QFile::encodeName(keptPath);
-        // A hard link keeps the very bytes without reading them, and never replaces an existing name.
-        if (::link(source.constData(), target.constData()) == 0)
-            return DurableFile::syncDirectory(m_directory);
-        if (errno == EEXIST)
-            continue;
-        if (errno == ENOENT)
-            return 0; // the file is gone; there is nothing left to keep
-        // File systems without hard links: copy the bytes instead (copy never overwrites either).
-        if (QFileInfo::exists(keptPath))
-            continue;
-        if (!QFile::copy(m_filePath, keptPath))
-            return EIO;
-        return DurableFile::syncDirectory(m_directory);
+    const KeptCopy::Result kept = KeptCopy::keep(m_filePath);
+    if (kept.error == 0) {
+        m_keepUnreadableFile = false;
+        setKeptUnreadableFile(kept.path);
     }
-    return EEXIST;
+    return kept.error;
 }
 
 bool CardStore::save()
@@ -139,7 +127,6 @@ bool CardStore::save()
                                         "păstrat (%1).").arg(DurableFile::describeError(error)));
             return false;
         }
-        m_keepUnreadableFile = false;
     }
     // The JSON goes to the file piece by piece as it is made: a 40 MB list never exists twice in memory.
     const auto writeCards = [this](const DurableFile::Append &append) {
@@ -155,6 +142,7 @@ bool CardStore::save()
         return false;
     }
     setSaveError(QString());
+    setKeptUnreadableFile(QString());
     return true;
 }
 
@@ -166,4 +154,20 @@ void CardStore::setSaveError(const QString &message)
         return;
     m_saveError = message;
     Q_EMIT saveErrorChanged();
+}
+
+QString CardStore::keptUnreadableFileNotice() const
+{
+    if (m_keptUnreadableFile.isEmpty())
+        return {};
+    return QStringLiteral("Fișierul cards.json nu a putut fi citit; cardurile vechi sunt păstrate în %1.")
+        .arg(QDir::toNativeSeparators(m_keptUnreadableFile));
+}
+
+void CardStore::setKeptUnreadableFile(const QString &path)
+{
+    if (path == m_keptUnreadableFile)
+        return;
+    m_keptUnreadableFile = path;
+    Q_EMIT keptUnreadableFileChanged();
 }

@@ -11,13 +11,16 @@
 /// file atomically and durably.
 ///
 /// A file that exists but cannot be read or decoded loads as an empty list; its bytes are kept as
-/// "cards.json.unreadable-<UTC yyyyMMdd'T'HHmmss>" beside it before the first save replaces it. A
-/// failed save keeps the change in memory and is reported through saveError; the next change tries
-/// again.
+/// "cards.json.unreadable-<UTC yyyyMMdd'T'HHmmss>" beside it as it is loaded (or, when that fails, at
+/// the first save, which does not replace the file before they are kept), and keptUnreadableFile
+/// names the copy until a save succeeds. A failed save keeps the change in memory and is reported
+/// through saveError; the next change tries again.
 class CardStore : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
+    Q_PROPERTY(QString keptUnreadableFile READ keptUnreadableFile NOTIFY keptUnreadableFileChanged)
+    Q_PROPERTY(QString keptUnreadableFileNotice READ keptUnreadableFileNotice NOTIFY keptUnreadableFileChanged)
 
 public:
     /// Loads `directory`/cards.json synchronously; `directory` defaults to dataDirectory().
@@ -46,23 +49,34 @@ public:
 
     /// True when the file found at start-up could not be read; its bytes are kept before they are
     /// replaced.
-    [[nodiscard]] bool loadedUnreadableFile() const { return m_keepUnreadableFile; }
+    [[nodiscard]] bool loadedUnreadableFile() const { return m_loadedUnreadableFile; }
+
+    /// The copy that holds the bytes of the unreadable file found at start-up; empty when there was
+    /// none, while it could not be kept yet, and again after a successful save.
+    [[nodiscard]] QString keptUnreadableFile() const { return m_keptUnreadableFile; }
+    /// The Romanian sentence that tells where the old cards are while keptUnreadableFile() is set,
+    /// else an empty text.
+    [[nodiscard]] QString keptUnreadableFileNotice() const;
 
 Q_SIGNALS:
     void cardsAboutToChange();
     void cardsChanged();
     void saveFailed(const QString &message);
     void saveErrorChanged();
+    void keptUnreadableFileChanged();
 
 private:
     void load();
     void removeStaleTemporaryFiles() const;
     [[nodiscard]] int keepUnreadableFile();
     void setSaveError(const QString &message);
+    void setKeptUnreadableFile(const QString &path);
 
     QString m_directory;
     QString m_filePath;
     QList<CardStyle> m_cards;
     QString m_saveError;
-    bool m_keepUnreadableFile = false;
+    bool m_loadedUnreadableFile = false;
+    bool m_keepUnreadableFile = false; ///< its bytes still have to be kept before a save
+    QString m_keptUnreadableFile;
 };

@@ -183,6 +183,27 @@ private Q_SLOTS:
             return;
         QTEST(request->dataDirectory, "dataDirectory");
         QTEST(request->screenshotDirectory, "screenshotDirectory");
+
+    void unreadableCardsFileIsToldUntilASaveReplacesIt()
+    {
+        QFile file(m_dir.filePath(QStringLiteral("cards.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("nu este JSON");
+        file.close();
+        const Run listed = run({ QStringLiteral("list") });
+        QCOMPARE(listed.status, int(exitOk));
+        const QStringList kept
+            = QDir(m_dir.path()).entryList({ QStringLiteral("cards.json.unreadable-*") }, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(listed.err,
+            QStringLiteral("Fișierul cards.json nu a putut fi citit; cardurile vechi sunt păstrate în %1.\n")
+                .arg(m_dir.filePath(kept.first())));
+
+        const Run added = run({ QStringLiteral("add"), QStringLiteral("--title"), QStringLiteral("nou") });
+        QCOMPARE(added.status, int(exitOk));
+        QCOMPARE(added.err, listed.err);
+        QCOMPARE(run({ QStringLiteral("list") }).err, QString());
+        QVERIFY(QFile::remove(m_dir.filePath(kept.first())));
     }
 
     void helpIsRomanian()

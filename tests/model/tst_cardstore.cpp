@@ -128,6 +128,7 @@ private Q_SLOTS:
         CardStore store(m_dir.path());
         QVERIFY(store.cards().isEmpty());
         QVERIFY(!store.loadedUnreadableFile());
+        QVERIFY(store.keptUnreadableFile().isEmpty());
         store.upsert(cardTitled(QStringLiteral("A")));
         QVERIFY(keptCopies(m_dir.path()).isEmpty());
     }
@@ -158,9 +159,22 @@ private Q_SLOTS:
         QVERIFY(store.cards().isEmpty());
         QVERIFY(store.loadedUnreadableFile());
         QCOMPARE(readAll(cardsPath()), content); // loading never touches the file
+        // The bytes are kept as the file is loaded, and named until a save succeeds; another start
+        // before that names the same copy instead of making a second one.
+        const QString keptPath = store.keptUnreadableFile();
+        QVERIFY(keptPath.startsWith(cardsPath() + QStringLiteral(".unreadable-")));
+        QVERIFY(keptPath != earlier);
+        QCOMPARE(readAll(keptPath), content);
+        QVERIFY(store.keptUnreadableFileNotice().contains(keptPath));
+        QCOMPARE(CardStore(m_dir.path()).keptUnreadableFile(), keptPath);
+        QCOMPARE(keptCopies(m_dir.path()).size(), 2);
 
+        QSignalSpy keptChanged(&store, &CardStore::keptUnreadableFileChanged);
         const CardStyle card = cardTitled(QStringLiteral("new"));
         store.upsert(card);
+        QVERIFY(store.keptUnreadableFile().isEmpty());
+        QVERIFY(store.keptUnreadableFileNotice().isEmpty());
+        QCOMPARE(keptChanged.size(), 1);
         QCOMPARE(CardJson::decodeList(readAll(cardsPath())), QList<CardStyle>{card});
         const QStringList kept = keptCopies(m_dir.path());
         QCOMPARE(kept.size(), 2);
