@@ -50,6 +50,29 @@ Page {
             }
         }
 
+        Rectangle {
+            // An unreadable cards.json found at start-up: where its cards are, until a save succeeds.
+            visible: CardStore.keptUnreadableFileNotice !== ""
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 8
+            implicitHeight: keptFileText.implicitHeight + 20
+            radius: 10
+            color: Theme.cellBackground
+            Text {
+                id: keptFileText
+                anchors.fill: parent
+                anchors.margins: 10
+                text: CardStore.keptUnreadableFileNotice
+                textFormat: Text.PlainText
+                color: Theme.label
+                font.pixelSize: Theme.footnoteSize
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+
         ListView {
             id: list
             Layout.fillWidth: true

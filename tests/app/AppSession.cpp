@@ -2,6 +2,7 @@
 
 #include "CardStore.h"
 
+#include <QFile>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -15,6 +16,23 @@ AppSession::AppSession(const QList<CardStyle> &cards)
         for (const CardStyle &card : cards)
             seed.upsert(card);
     }
+    start();
+}
+
+AppSession::AppSession(const QByteArray &cardsFile)
+{
+    if (!m_data.isValid())
+        return;
+    qputenv("TESSERA_DATA_DIR", m_data.path().toUtf8());
+    QFile file(m_data.filePath(QStringLiteral("cards.json")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(cardsFile) != cardsFile.size())
+        return;
+    file.close();
+    start();
+}
+
+void AppSession::start()
+{
     m_app = std::make_unique<TesseraApp>(m_data.path());
     if (!m_app->load())
         return;

@@ -16,6 +16,8 @@ class AppSession
 public:
     /// Starts the app with `cards` already stored. ok() says whether it came up.
     explicit AppSession(const QList<CardStyle> &cards = {});
+    /// Starts the app on a cards.json that holds `cardsFile`, whatever it is.
+    explicit AppSession(const QByteArray &cardsFile);
     ~AppSession();
 
     [[nodiscard]] bool ok() const { return m_ok; }
@@ -25,6 +27,8 @@ public:
     [[nodiscard]] QString dataDirectory() const { return m_data.path(); }
 
 private:
+    void start();
+
     QTemporaryDir m_data;
     std::unique_ptr<TesseraApp> m_app;
     std::unique_ptr<ScreenDriver> m_screen;

@@ -78,9 +78,11 @@ private:
     QTemporaryDir m_home;
 
     /// Starts the app on a data folder holding `cards`.
-    void start(const QList<CardStyle> &cards = {})
+    void start(const QList<CardStyle> &cards = {}) { use(std::make_unique<AppSession>(cards)); }
+
+    void use(std::unique_ptr<AppSession> session)
     {
-        m_session = std::make_unique<AppSession>(cards);
+        m_session = std::move(session);
         QVERIFY(m_session->ok());
         m_screen = &m_session->screen();
         m_app = &m_session->app();
@@ -387,6 +389,23 @@ private Q_SLOTS:
         QVERIFY(m_screen->waitFor(u"Niciun card încă"_qs));
         QVERIFY(m_app->store().cards().isEmpty());
         QCOMPARE(fileBytes(cardsFile()), QByteArray("[]"));
+    }
+
+    void anUnreadableCardsFileIsNamedUntilASaveSucceeds()
+    {
+        use(std::make_unique<AppSession>(QByteArray("nu este JSON")));
+        const QStringList kept = QDir(m_session->dataDirectory()).entryList({ u"cards.json.unreadable-*"_qs });
+        QCOMPARE(kept.size(), 1);
+        const QString notice = u"Fișierul cards.json nu a putut fi citit; cardurile vechi sunt păstrate în %1."_qs.arg(
+            dataPath(kept.first()));
+        QVERIFY(m_screen->find(notice));
+        QVERIFY(m_screen->find(u"Niciun card încă"_qs));
+
+        QVERIFY(m_screen->click(u"Card nou"_qs));
+        QVERIFY(m_screen->waitFor(u"Salvează"_qs));
+        QVERIFY(m_screen->click(u"Salvează"_qs));
+        QVERIFY(m_screen->waitGone(notice));
+        QCOMPARE(fileBytes(dataPath(kept.first())), QByteArray("nu este JSON"));
     }
 
     void aFailedSaveIsShownUntilASaveSucceeds()
