@@ -109,8 +109,8 @@ private:
         QObject *dialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (dialog = m_screen->findVisibleObject("QQuickFileDialog")); }));
         QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(m_home.filePath(u"Pictures"_qs)));
-        QVERIFY(m_screen->waitFor(fileName));
-        QVERIFY(!m_screen->find(u"notite.txt"_qs)); // pictures only
+        // The dialog may list the whole folder for a moment before it applies the pictures filter.
+        QVERIFY(QTest::qWaitFor([&] { return m_screen->find(fileName) && !m_screen->find(u"notite.txt"_qs); }));
         QQuickItem *entry = m_screen->find(fileName);
         const QPointF centre = entry->mapToScene({entry->width() / 2, entry->height() / 2});
         QTest::mouseDClick(&m_screen->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
