@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -212,7 +213,7 @@ private Q_SLOTS:
         QFETCH(QString, closer);
         useSigner(m_signer.secret());
         start({ sampleCard(u"Sala"_qs, u"401"_qs) });
-        if (!m_screen->find(opener)) {
+        if (!m_screen->find(opener)) { // the wallet button is in the card's editor
             QVERIFY(m_screen->click(u"Sala"_qs));
             QVERIFY(m_screen->waitFor(opener));
         }
@@ -225,6 +226,7 @@ private Q_SLOTS:
                 places.append(shown->property("y").toReal());
             }
         });
+        const auto stopRecording = qScopeGuard([&] { disconnect(frames); });
         const auto lowest = [&] { return places.isEmpty() ? -1 : *std::max_element(places.cbegin(), places.cend()); };
 
         QVERIFY(m_screen->click(opener));
@@ -238,7 +240,6 @@ private Q_SLOTS:
         else
             QVERIFY(m_screen->click(closer));
         QTRY_VERIFY(!sheet || !sheet->property("visible").toBool());
-        disconnect(frames);
         QVERIFY2(lowest() > settled + 50, "the sheet did not go down before it went away");
     }
 
