@@ -183,6 +183,7 @@ private Q_SLOTS:
             return;
         QTEST(request->dataDirectory, "dataDirectory");
         QTEST(request->screenshotDirectory, "screenshotDirectory");
+    }
 
     void unreadableCardsFileIsToldUntilASaveReplacesIt()
     {
