@@ -1,7 +1,6 @@
 #include "PassSettings.h"
 
-#include <QSettings>
-#include <QStandardPaths>
+#include "SettingsReader.h"
 
 namespace {
 
@@ -21,21 +20,6 @@ bool isDnsLabel(QStringView label)
             return false;
     }
     return true;
-}
-
-QString settingValue(const QSettings &file, const char *environmentVariable, const QString &key,
-                     const QString &fallback)
-{
-    const QString fromEnvironment = qEnvironmentVariable(environmentVariable);
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    // An INI value with a comma reads back as a list; join it again so that it is checked (and
-    // refused) as written instead of silently falling back to the default.
-    const QVariant stored = file.value(key);
-    const QString fromFile = stored.typeId() == QMetaType::QStringList
-                                 ? stored.toStringList().join(u',')
-                                 : stored.toString();
-    return fromFile.isEmpty() ? fallback : fromFile;
 }
 
 } // namespace
@@ -100,26 +84,23 @@ void checkPassSettings(const PassSettings &settings)
         throw PassSettingsError(PassSettingsError::Setting::teamIdentifier, settings.teamIdentifier);
 }
 
-QString passSettingsFilePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
-           + QStringLiteral("/tessera.conf");
-}
-
 PassSettings loadPassSettings(const QString &configFile)
 {
-    const QSettings file(configFile, QSettings::IniFormat);
+    const SettingsReader reader(configFile);
+    const auto valueOr = [&reader](const char *variable, const QString &key, const char16_t *fallback) {
+        const QString value = reader.value(variable, key);
+        return value.isEmpty() ? QString::fromUtf16(fallback) : value;
+    };
     PassSettings settings;
-    settings.passTypeIdentifier = settingValue(file, "TESSERA_PASS_TYPE_ID",
-                                               QStringLiteral("passTypeIdentifier"),
-                                               QString::fromUtf16(PassSettingsDefaults::passTypeIdentifier));
-    settings.teamIdentifier = settingValue(file, "TESSERA_TEAM_ID", QStringLiteral("teamIdentifier"),
-                                           QString::fromUtf16(PassSettingsDefaults::teamIdentifier));
+    settings.passTypeIdentifier = valueOr("TESSERA_PASS_TYPE_ID", QStringLiteral("passTypeIdentifier"),
+                                          PassSettingsDefaults::passTypeIdentifier);
+    settings.teamIdentifier
+        = valueOr("TESSERA_TEAM_ID", QStringLiteral("teamIdentifier"), PassSettingsDefaults::teamIdentifier);
     checkPassSettings(settings);
     return settings;
 }
 
 PassSettings loadPassSettings()
 {
-    return loadPassSettings(passSettingsFilePath());
+    return loadPassSettings(settingsFilePath());
 }

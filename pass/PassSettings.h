@@ -54,10 +54,6 @@ inline constexpr char16_t teamIdentifier[] = u"TESSERA000";
 /// Throws PassSettingsError for the first setting (pass type, then team) that has not its form.
 void checkPassSettings(const PassSettings &settings);
 
-/// Returns the path of tessera.conf: the file "tessera.conf" in the application's configuration
-/// folder (QStandardPaths::AppConfigLocation; the application is named "tessera").
-[[nodiscard]] QString passSettingsFilePath();
-
 /// Reads the two identifiers from the INI file `configFile` (keys "passTypeIdentifier" and
 /// "teamIdentifier" of the general section; a missing file counts as empty), lets the environment
 /// variables TESSERA_PASS_TYPE_ID and TESSERA_TEAM_ID override them when set and not empty, falls
@@ -65,5 +61,5 @@ void checkPassSettings(const PassSettings &settings);
 /// Throws PassSettingsError when a configured value has not its form.
 [[nodiscard]] PassSettings loadPassSettings(const QString &configFile);
 
-/// loadPassSettings() on passSettingsFilePath().
+/// loadPassSettings() on settingsFilePath() (tessera.conf).
 [[nodiscard]] PassSettings loadPassSettings();

@@ -13,10 +13,6 @@ struct SigningSettings
     /// Optional PEM file of extra CA certificates trusted, besides the system's, for this service.
     QString caFile;
 
-    /// Returns the path of tessera.conf: the file "tessera.conf" in the application's configuration
-    /// folder (QStandardPaths::AppConfigLocation; the application is named "tessera").
-    [[nodiscard]] static QString defaultConfigFile();
-
     /// Reads the settings: each of TESSERA_SIGNING_ENDPOINT, TESSERA_SIGNING_SECRET and
     /// TESSERA_SIGNING_CA wins when set and not empty; otherwise the keys "signing/endpoint",
     /// "signing/secret" and "signing/ca" of the INI file `configFile` are used (a missing file
@@ -25,6 +21,6 @@ struct SigningSettings
     /// it, whether or not the environment overrides that secret.
     [[nodiscard]] static SigningSettings load(const QString &configFile);
 
-    /// load() on defaultConfigFile().
+    /// load() on settingsFilePath() (tessera.conf).
     [[nodiscard]] static SigningSettings load();
 };

@@ -18,7 +18,7 @@ public:
     /// Throws SigningConfigError only when it falls back to the signing settings and `configFile`
     /// holds a secret that others may read.
     [[nodiscard]] static PassTrust fromSettings(const QString &configFile);
-    /// fromSettings() on SigningSettings::defaultConfigFile() (tessera.conf).
+    /// fromSettings() on settingsFilePath() (tessera.conf).
     [[nodiscard]] static PassTrust fromSettings();
 
     /// Returns the PEM file's path, or an empty text for the system store.

@@ -1,5 +1,7 @@
 #include "PassSettings.h"
 
+#include "SettingsReader.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -155,10 +157,10 @@ private Q_SLOTS:
     void defaultPathIsInTheApplicationConfigFolder()
     {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-        QCOMPARE(passSettingsFilePath(), QDir(folder).filePath(QStringLiteral("tessera.conf")));
+        QCOMPARE(settingsFilePath(), QDir(folder).filePath(QStringLiteral("tessera.conf")));
         QVERIFY(folder.endsWith(QStringLiteral("/tessera")));
         QVERIFY(QDir().mkpath(folder));
-        QFile file(passSettingsFilePath());
+        QFile file(settingsFilePath());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("passTypeIdentifier=pass.ro.implicit.test\n");
         file.close();

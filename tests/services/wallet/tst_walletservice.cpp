@@ -7,6 +7,8 @@
 #include "WalletFolder.h"
 #include "WalletService.h"
 
+#include "SettingsReader.h"
+
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QFile>
@@ -212,7 +214,7 @@ private Q_SLOTS:
         const std::optional<QByteArray> configHome
             = qEnvironmentVariableIsSet("XDG_CONFIG_HOME") ? std::optional(qgetenv("XDG_CONFIG_HOME")) : std::nullopt;
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
-        const QString configFile = SigningSettings::defaultConfigFile();
+        const QString configFile = settingsFilePath();
         QVERIFY(QDir().mkpath(QFileInfo(configFile).path()));
         QFile config(configFile);
         QVERIFY(config.open(QIODevice::WriteOnly));
