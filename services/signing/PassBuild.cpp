@@ -19,11 +19,11 @@ QByteArray archive(PassFiles files, const QByteArray &manifest, const QByteArray
 
 namespace PassBuilder {
 
-QCoro::Task<QByteArray> build(CardStyle card)
+QCoro::Task<QByteArray> build(CardStyle card, SigningSession &session)
 {
     PassFiles files = makeContentFiles(card, loadPassSettings());
     const QByteArray manifest = makeManifest(files);
-    const QByteArray signature = co_await SigningClient::sign(manifest);
+    const QByteArray signature = co_await SigningClient::sign(manifest, session);
     co_return archive(std::move(files), manifest, signature);
 }
 

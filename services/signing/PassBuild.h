@@ -2,6 +2,7 @@
 
 #include "CardStyle.h"
 #include "PassSettings.h"
+#include "SigningSession.h"
 #include "SigningSettings.h"
 
 #include <QByteArray>
@@ -14,13 +15,13 @@ namespace PassBuilder {
 /// exist): the seven content files, their manifest, one signing request for exactly those manifest
 /// bytes (the thread is free while it is in flight), then "manifest.json" and the answer as
 /// "signature" (stored unchanged, even when empty) and the archive of all nine files. Settings come
-/// from loadPassSettings() and SigningSettings::load(). Nothing is written to disk.
+/// from loadPassSettings() and `session` (which must outlive the task). Nothing is written to disk.
 /// Throws, through the task and unchanged: PassSettingsError, SigningConfigError, SigningError,
 /// TransportError, and what zip() throws. No archive exists after a failure.
 ///
-/// From code without a coroutine (a command-line front end): `waitForTask(PassBuilder::build(card))`
-/// with WaitForTask.h, on the application's thread.
-[[nodiscard]] QCoro::Task<QByteArray> build(CardStyle card);
+/// From code without a coroutine (a command-line front end):
+/// `waitForTask(PassBuilder::build(card, session))` with WaitForTask.h, on the application's thread.
+[[nodiscard]] QCoro::Task<QByteArray> build(CardStyle card, SigningSession &session);
 
 /// build() with explicit settings, for tests and tools.
 [[nodiscard]] QCoro::Task<QByteArray> buildWith(CardStyle card, PassSettings passSettings,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SigningSession.h"
 #include "SigningSettings.h"
 
 #include <QByteArray>
@@ -9,18 +10,19 @@
 /// Has the remote signing service sign a pass manifest.
 ///
 /// Must be called on the thread of the application object (the GUI thread): the request runs
-/// asynchronously inside the process's one QNetworkAccessManager and the coroutine resumes there.
+/// asynchronously inside the session's QNetworkAccessManager and the coroutine resumes there.
 namespace SigningClient {
 
 /// Sends `manifest` to the configured service and returns its answer's body unchanged: the detached
-/// signature. The settings come from SigningSettings::load(); once they pass their checks they are
-/// kept for the life of the process (failed checks are tried again on the next call).
+/// signature. The settings are `session`'s (SigningSession::target(): read on first use and kept
+/// once they pass their checks); `session` must outlive the task.
 /// Throws, through the task: SigningConfigError when the settings are unusable (nothing is sent),
 /// SigningError::serverError for any HTTP status but 200, SigningError::badResponse when the answer
 /// is not HTTP, TransportError for a network, TLS or time-out failure.
-[[nodiscard]] QCoro::Task<QByteArray> sign(QByteArray manifest);
+[[nodiscard]] QCoro::Task<QByteArray> sign(QByteArray manifest, SigningSession &session);
 
-/// sign() with explicit settings, checked on every call and not kept.
+/// sign() with explicit settings, checked on every call and not kept, over a session of the call's
+/// own.
 [[nodiscard]] QCoro::Task<QByteArray> sign(QByteArray manifest, SigningSettings settings);
 
 } // namespace SigningClient

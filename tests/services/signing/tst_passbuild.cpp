@@ -231,15 +231,29 @@ private slots:
         checkNothingWasWritten();
     }
 
-    // Last: the process settings are read once and then kept.
-    void processSettingsComeFromTheEnvironment()
+    // A session reads the settings on first use, reads them again after a failed check and keeps
+    // them once they pass.
+    void aSessionKeepsTheSettingsOnceTheyPass()
     {
         qputenv("TESSERA_SIGNING_ENDPOINT", m_signer.endpoint().toEncoded());
-        qputenv("TESSERA_SIGNING_SECRET", m_signer.secret().toLatin1());
+        qputenv("TESSERA_SIGNING_SECRET", "not-a-secret");
         qputenv("TESSERA_SIGNING_CA", QFile::encodeName(m_signer.caFile()));
         qputenv("TESSERA_PASS_TYPE_ID", "pass.ro.exemplu.carduri");
         qputenv("TESSERA_TEAM_ID", "AB12CD34EF");
-        const QByteArray archive = waitForTask(PassBuilder::build(sampleCard()));
+        SigningSession session;
+        bool refused = false;
+        try {
+            (void)waitForTask(PassBuilder::build(sampleCard(), session));
+        } catch (const SigningConfigError &) {
+            refused = true;
+        }
+        QVERIFY(refused);
+
+        qputenv("TESSERA_SIGNING_SECRET", m_signer.secret().toLatin1());
+        const QByteArray archive = waitForTask(PassBuilder::build(sampleCard(), session));
+        qputenv("TESSERA_SIGNING_SECRET", "not-a-secret");
+        QVERIFY(!waitForTask(PassBuilder::build(sampleCard(), session)).isEmpty());
+        qunsetenv("TESSERA_SIGNING_SECRET");
         const QString folder = unpack(archive);
         QVERIFY(!folder.isEmpty());
         QVERIFY(signatureVerifies(folder));
