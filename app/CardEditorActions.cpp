@@ -6,18 +6,7 @@
 #include "DevelopmentIdentifiers.h"
 #include "ErrorDescription.h"
 #include "PictureFile.h"
-#include "WalletService.h"
-
-namespace {
-
-// The wallet hand-off with every default: PassBuilder::build, the registered add-pass sheet, the
-// data folder's wallet.
-QCoro::Task<void> defaultHandOff(CardStyle card)
-{
-    return WalletService::addToWallet(std::move(card));
-}
-
-} // namespace
+#include "WalletError.h"
 
 void CardEditorModel::saveAndClose()
 {
@@ -98,10 +87,17 @@ QCoro::Task<void> CardEditorModel::scanBarcodePhoto(QUrl file)
 QCoro::Task<void> CardEditorModel::runHandOff(CardStyle card)
 {
     const QPointer<CardEditorModel> self(this);
-    const HandOff handOff = m_handOff ? m_handOff : HandOff(defaultHandOff);
+    // Kept here: the editor may close, and take its members along, while the hand-off runs.
+    const HandOff handOff = m_handOff;
+    const QPointer<WalletHandOff> wallet = m_wallet;
     QString failure;
     try {
-        co_await handOff(std::move(card));
+        if (handOff)
+            co_await handOff(std::move(card));
+        else if (wallet)
+            co_await wallet->addToWallet(std::move(card));
+        else
+            throw WalletError(WalletError::Case::invalidPass, QStringLiteral("nicio foaie de adăugare"));
     } catch (...) {
         failure = errorDescription(std::current_exception());
     }

@@ -28,6 +28,14 @@ void CardEditorModel::setHandOff(HandOff handOff)
     m_handOff = std::move(handOff);
 }
 
+void CardEditorModel::setWallet(WalletHandOff *wallet)
+{
+    if (wallet == m_wallet)
+        return;
+    m_wallet = wallet;
+    Q_EMIT walletChanged();
+}
+
 void CardEditorModel::setStore(CardStore *store)
 {
     if (store == m_store)

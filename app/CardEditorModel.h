@@ -15,12 +15,14 @@
 #include <functional>
 
 #include "CardStore.h"
+#include "WalletHandOff.h"
 
 /// The card editor's state: a working copy of one card, the flags of its running tasks and its error
 /// text. Nothing reaches the store until saveAndClose() or addToWallet().
 ///
-/// From QML: set `store` and, for an existing card, `cardId`; when the object is complete the working
-/// copy is that card of the store, or a new default card when `cardId` is empty or unknown.
+/// From QML: set `store`, `wallet` and, for an existing card, `cardId`; when the object is complete
+/// the working copy is that card of the store, or a new default card when `cardId` is empty or
+/// unknown.
 class CardEditorModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -28,6 +30,7 @@ class CardEditorModel : public QObject, public QQmlParserStatus
     Q_INTERFACES(QQmlParserStatus)
 
     Q_PROPERTY(CardStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(WalletHandOff *wallet READ wallet WRITE setWallet NOTIFY walletChanged)
     Q_PROPERTY(QString cardId READ cardId WRITE setCardId NOTIFY cardChanged)
 
     Q_PROPERTY(QString screenTitle READ screenTitle NOTIFY cardChanged)
@@ -55,7 +58,7 @@ class CardEditorModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QStringList pictureNameFilters READ pictureNameFilters CONSTANT)
 
 public:
-    /// The wallet hand-off the editor awaits; default: WalletService::addToWallet with its defaults.
+    /// The wallet hand-off the editor awaits; default: the `wallet` property's.
     using HandOff = std::function<QCoro::Task<void>(CardStyle)>;
 
     explicit CardEditorModel(QObject *parent = nullptr);
@@ -68,6 +71,10 @@ public:
     [[nodiscard]] const CardStyle &card() const { return m_card; }
     [[nodiscard]] CardStore *store() const { return m_store; }
     void setStore(CardStore *store);
+    /// The application's wallet hand-off, used unless setHandOff() replaced it; without either,
+    /// "Adaugă în Wallet" fails with WalletError::invalidPass.
+    [[nodiscard]] WalletHandOff *wallet() const { return m_wallet; }
+    void setWallet(WalletHandOff *wallet);
     [[nodiscard]] QString cardId() const { return m_card.idText(); }
     void setCardId(const QString &id);
 
@@ -133,6 +140,7 @@ public:
 
 Q_SIGNALS:
     void storeChanged();
+    void walletChanged();
     void cardChanged();
     void isScanningChanged();
     void isAddingChanged();
@@ -155,6 +163,7 @@ private:
     QCoro::Task<void> runHandOff(CardStyle card);
 
     QPointer<CardStore> m_store;
+    QPointer<WalletHandOff> m_wallet;
     CardStyle m_card;
     QString m_requestedId;
     bool m_begun = false;

@@ -19,6 +19,7 @@ Page {
     CardEditorModel {
         id: editor
         store: CardStore
+        wallet: Wallet
         onCloseRequested: page.closeRequested()
     }
 

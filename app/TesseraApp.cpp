@@ -4,7 +4,7 @@
 #include "DataLocation.h"
 #include "IconProvider.h"
 #include "QmlAddPassPresenter.h"
-#include "WalletService.h"
+#include "WalletHandOff.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -27,13 +27,15 @@ TesseraApp::TesseraApp(const QString &dataDirectory)
     CardStoreSingleton::setInstance(&m_store);
     prepareEngine(m_engine);
     m_presenter = std::make_unique<QmlAddPassPresenter>(m_engine, m_dataDirectory);
-    WalletService::setPresenter(m_presenter.get());
+    WalletService::Options wallet;
+    wallet.presenter = m_presenter.get();
+    wallet.signing = &m_signing;
+    wallet.dataDirectory = m_dataDirectory;
+    m_wallet = std::make_unique<WalletHandOff>(std::move(wallet), m_engine);
 }
 
 TesseraApp::~TesseraApp()
 {
-    if (WalletService::presenter() == m_presenter.get())
-        WalletService::setPresenter(nullptr);
     if (CardStoreSingleton::instance() == &m_store)
         CardStoreSingleton::setInstance(nullptr);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CardStore.h"
+#include "SigningSession.h"
 
 #include <QQmlApplicationEngine>
 #include <QString>
@@ -9,10 +10,11 @@
 
 class QmlAddPassPresenter;
 class QQuickWindow;
+class WalletHandOff;
 
 /// The application: the one CardStore (the QML singleton `CardStore`), the QML engine with the
-/// Tessera module and the add-pass sheet registered with the wallet service. Needs a
-/// QGuiApplication. One at a time.
+/// Tessera module, and the wallet hand-off of its screens (the QML singleton `Wallet`) with the
+/// add-pass sheet and the signing session it uses. Needs a QGuiApplication. One at a time.
 class TesseraApp
 {
 public:
@@ -31,6 +33,7 @@ public:
     /// The main window, or nullptr before load() succeeded.
     [[nodiscard]] QQuickWindow *window() const;
     [[nodiscard]] const QString &dataDirectory() const { return m_dataDirectory; }
+    [[nodiscard]] SigningSession &signing() { return m_signing; }
 
     /// Prepares an engine to show Tessera screens: the Controls style and the icon provider.
     static void prepareEngine(QQmlEngine &engine);
@@ -38,6 +41,9 @@ public:
 private:
     QString m_dataDirectory;
     CardStore m_store;
+    SigningSession m_signing;
     QQmlApplicationEngine m_engine;
     std::unique_ptr<QmlAddPassPresenter> m_presenter;
+    // A child of m_engine (so that QML finds it), deleted before it.
+    std::unique_ptr<WalletHandOff> m_wallet;
 };

@@ -2,8 +2,8 @@
 
 struct LoadedPass;
 
-/// Shows the add-pass sheet for a loaded pass. The application registers one at start
-/// (WalletService::setPresenter); the command line uses FolderAddPassPresenter.
+/// Shows the add-pass sheet for a loaded pass. The application makes one and passes it to
+/// WalletService::addToWallet() in its options; the command line uses FolderAddPassPresenter.
 class AddPassPresenter
 {
 public:

@@ -9,15 +9,10 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <stdexcept>
+
 namespace WalletService {
 namespace {
-
-AddPassPresenter *registeredPresenter = nullptr;
-
-QCoro::Task<QByteArray> defaultBuild(const CardStyle &card)
-{
-    return PassBuilder::build(card);
-}
 
 bool onGuiThread()
 {
@@ -26,27 +21,23 @@ bool onGuiThread()
 
 } // namespace
 
-void setPresenter(AddPassPresenter *presenter)
-{
-    Q_ASSERT(onGuiThread());
-    registeredPresenter = presenter;
-}
-
-AddPassPresenter *presenter()
-{
-    return registeredPresenter;
-}
-
 QCoro::Task<void> addToWallet(CardStyle card, Options options)
 {
     Q_ASSERT(onGuiThread());
+    if (!options.build && !options.signing)
+        throw std::invalid_argument("WalletService::addToWallet: neither a build nor a signing session");
     // The defaults are looked up only when missing: reading the settings can throw.
     const WalletFolder folder(options.dataDirectory ? *options.dataDirectory : dataDirectory());
     if (!folder.prepare())
         throw WalletError(WalletError::Case::notAvailable, folder.path());
 
-    const PassBuild build = options.build ? options.build : PassBuild(defaultBuild);
-    QByteArray archive = co_await build(card);
+    // An if rather than a conditional expression: GCC's coroutines evaluate both arms of a
+    // conditional inside co_await.
+    QByteArray archive;
+    if (options.build)
+        archive = co_await options.build(card);
+    else
+        archive = co_await PassBuilder::build(card, *options.signing);
     Q_ASSERT(onGuiThread());
 
     const PassTrust trust = options.trust ? *options.trust : PassTrust::fromSettings();
@@ -54,9 +45,9 @@ QCoro::Task<void> addToWallet(CardStyle card, Options options)
     if (const auto *refused = std::get_if<PassRefusal>(&loaded))
         throw WalletError(WalletError::Case::invalidPass, refused->message());
 
-    AddPassPresenter *sheet = options.presenter ? options.presenter : registeredPresenter;
+    AddPassPresenter *sheet = options.presenter;
     if (!sheet)
-        throw WalletError(WalletError::Case::invalidPass, QStringLiteral("nicio foaie de adăugare înregistrată"));
+        throw WalletError(WalletError::Case::invalidPass, QStringLiteral("nicio foaie de adăugare"));
     if (!sheet->present(std::get<LoadedPass>(loaded)))
         throw WalletError(WalletError::Case::invalidPass, QStringLiteral("foaia de adăugare nu a putut fi arătată"));
 }

@@ -332,6 +332,35 @@ private Q_SLOTS:
         QVERIFY(m_screen->find(u"Adaugă în Wallet"_qs)); // the editor stays open
     }
 
+    // A signing service that refuses the request, after an app that signed with the right secret
+    // in this same process: each app reads the settings for itself. The editor shows the generic
+    // text in its error section and the wallet button can be pressed again.
+    void refusedSigningShowsTheErrorAndFreesTheButton()
+    {
+        QString wrong = m_signer.secret();
+        wrong[0] = wrong[0] == u'0' ? u'1' : u'0';
+        useSigner(wrong);
+        CardStyle card;
+        card.title = u"Sala"_qs;
+        card.barcodeValue = u"401"_qs;
+        start({card});
+        QVERIFY(m_screen->click(u"Sala"_qs));
+        QVERIFY(m_screen->waitFor(u"Adaugă în Wallet"_qs));
+        QVERIFY(m_screen->click(u"Adaugă în Wallet"_qs));
+        const QString error = u"Operațiunea nu a putut fi finalizată."_qs;
+        QVERIFY(m_screen->waitFor(error, 30000));
+        QTRY_VERIFY(m_screen->find(u"Adaugă în Wallet"_qs) && m_screen->find(u"Adaugă în Wallet"_qs)->isEnabled());
+        QVERIFY(!m_screen->find(u"Anulează"_qs));
+        QCOMPARE(m_app->store().cards(), QList<CardStyle>{card});
+        QVERIFY(!QFile::exists(dataPath(u"Wallet/"_qs + card.idText() + u".pkpass"_qs)));
+
+        // Pressed again, the error goes away at the press, while the signing service has not yet
+        // answered, and comes back with its refusal.
+        QVERIFY(m_screen->click(u"Adaugă în Wallet"_qs));
+        QVERIFY(!m_screen->find(error));
+        QVERIFY(m_screen->waitFor(error, 30000));
+    }
+
     void scanningAPickedPhotoFillsValueAndFormat()
     {
         const QString qr = m_home.filePath(u"Pictures/qr.png"_qs);

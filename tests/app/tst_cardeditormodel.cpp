@@ -1,4 +1,6 @@
 #include "CardEditorModel.h"
+#include "SigningSession.h"
+#include "WalletHandOff.h"
 #include "CardStore.h"
 #include "PassBarcodeImage.h"
 #include "PngEncoding.h"
@@ -9,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QQmlEngine>
 #include <QTest>
 #include <QTimer>
 
@@ -281,14 +284,20 @@ private Q_SLOTS:
         QFile blocker(dir.filePath(u"data"_qs));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        qputenv("TESSERA_DATA_DIR", blocker.fileName().toUtf8());
+        // The application's hand-off, as the editor gets it from QML.
+        QQmlEngine engine;
+        SigningSession signing;
+        WalletService::Options options;
+        options.signing = &signing;
+        options.dataDirectory = blocker.fileName();
+        WalletHandOff wallet(options, engine);
         CardStyle card;
         card.barcodeValue = u"123"_qs;
         const auto editor = editorFor(card);
+        editor->setWallet(&wallet);
         QSignalSpy finished(editor.get(), &CardEditorModel::addFinished);
         editor->addToWallet();
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
-        qunsetenv("TESSERA_DATA_DIR");
         QCOMPARE(editor->errorMessage(), u"Wallet nu e disponibil pe acest dispozitiv."_qs);
         QCOMPARE(m_store->cards(), QList<CardStyle>{card});
         QVERIFY(editor->canAddToWallet());

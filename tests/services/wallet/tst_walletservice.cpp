@@ -1,6 +1,5 @@
 #include "AwaitTask.h"
 #include "PassFixtures.h"
-#include "PresentationWindow.h"
 #include "SigningConfigError.h"
 #include "SigningSettings.h"
 #include "WalletError.h"
@@ -16,8 +15,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
+
+#include <stdexcept>
 
 #include <chrono>
 #include <memory>
@@ -44,20 +43,6 @@ public:
     {
         shownSerials.append(pass.serialNumber);
         return answer;
-    }
-};
-
-/// Shows its sheet in a window, recording which one.
-class RecordingWindowPresenter : public WindowAddPassPresenter
-{
-public:
-    QWindow *shownOver = nullptr;
-
-protected:
-    bool showSheet(QWindow &window, const LoadedPass &) override
-    {
-        shownOver = &window;
-        return true;
     }
 };
 
@@ -131,17 +116,18 @@ private Q_SLOTS:
         QVERIFY(WalletFolder(m_dir.filePath(QStringLiteral("data"))).list(m_trust).isEmpty());
     }
 
-    void usesTheRegisteredPresenter()
+    void withoutAPresenterThePassIsInvalid()
+    {
+        const auto failure = finish(WalletService::addToWallet(CardStyle(), options(buildGiving(m_goodPass), nullptr)));
+        QCOMPARE(errorOf<WalletError>(failure), WalletError(WalletError::Case::invalidPass));
+    }
+
+    void withoutABuildOrASessionNothingIsBuilt()
     {
         RecordingPresenter presenter;
-        WalletService::setPresenter(&presenter);
-        const auto failure = finish(WalletService::addToWallet(CardStyle(), options(buildGiving(m_goodPass), nullptr)));
-        WalletService::setPresenter(nullptr);
-        QVERIFY(!failure);
-        QCOMPARE(presenter.shownSerials.size(), 1);
-
-        const auto unregistered = finish(WalletService::addToWallet(CardStyle(), options(buildGiving(m_goodPass), nullptr)));
-        QCOMPARE(errorOf<WalletError>(unregistered), WalletError(WalletError::Case::invalidPass));
+        const auto failure = finish(WalletService::addToWallet(CardStyle(), options({}, &presenter)));
+        QVERIFY(errorOf<std::invalid_argument>(failure).has_value());
+        QVERIFY(presenter.shownSerials.isEmpty());
     }
 
     void notAvailableBeforeAnythingIsBuilt()
@@ -246,33 +232,6 @@ private Q_SLOTS:
         const auto failure = finish(WalletService::addToWallet(CardStyle(), options(buildGiving(m_goodPass), &presenter)));
         QCOMPARE(errorOf<WalletError>(failure), WalletError(WalletError::Case::invalidPass));
         QCOMPARE(presenter.shownSerials.size(), 1);
-    }
-
-    void showsOverTheTopScreenOnlyWhileTheApplicationIsActive()
-    {
-        QWindow main;
-        main.show();
-        main.requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
-        QWindow sheet;
-        sheet.setTransientParent(&main);
-        sheet.show();
-
-        RecordingWindowPresenter presenter;
-        QVERIFY(!finish(WalletService::addToWallet(CardStyle(), options(buildGiving(m_goodPass), &presenter))));
-        QCOMPARE(presenter.shownOver, &sheet);
-
-        // The user switches to another application while the pass is being signed.
-        presenter.shownOver = nullptr;
-        const WalletService::PassBuild switchingAway = [this](const CardStyle &) -> QCoro::Task<QByteArray> {
-            co_await QCoro::sleepFor(5ms);
-            QWindowSystemInterface::handleWindowActivated(nullptr, Qt::ActiveWindowFocusReason);
-            QWindowSystemInterface::flushWindowSystemEvents();
-            co_return m_goodPass;
-        };
-        const auto failure = finish(WalletService::addToWallet(CardStyle(), options(switchingAway, &presenter)));
-        QCOMPARE(errorOf<WalletError>(failure), WalletError(WalletError::Case::invalidPass));
-        QCOMPARE(presenter.shownOver, nullptr);
     }
 };
 

@@ -1,12 +1,22 @@
+#include "AwaitTask.h"
 #include "LoadedPass.h"
+#include "PassFixtures.h"
 #include "PresentationWindow.h"
+#include "WalletError.h"
+#include "WalletService.h"
 
+#include <QCoro/QCoroTimer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <chrono>
 #include <memory>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -123,6 +133,52 @@ private Q_SLOTS:
         QWindowSystemInterface::handleWindowActivated(nullptr, Qt::ActiveWindowFocusReason);
         QWindowSystemInterface::flushWindowSystemEvents();
         QVERIFY(!presenter.present(pass));
+        QCOMPARE(presenter.shownOver, nullptr);
+    }
+
+    // The wallet hand-off with this presenter: the top window is looked up after the pass is
+    // signed, so a switch to another application meanwhile leaves no sheet.
+    void addToWalletShowsOverTheTopScreenOnlyWhileTheApplicationIsActive()
+    {
+        const TestSigner signer(QStringLiteral("Tessera Test CA"));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile ca(dir.filePath(QStringLiteral("ca.pem")));
+        QVERIFY(ca.open(QIODevice::WriteOnly));
+        ca.write(signer.caPem());
+        ca.close();
+        const QByteArray goodPass = PassFixtures::goodPass(signer);
+        const auto buildGiving = [](QByteArray bytes) -> WalletService::PassBuild {
+            return [bytes](const CardStyle &) -> QCoro::Task<QByteArray> {
+                co_await QCoro::sleepFor(5ms);
+                co_return bytes;
+            };
+        };
+        const auto options = [&](WalletService::PassBuild build, AddPassPresenter *presenter) {
+            WalletService::Options result;
+            result.build = std::move(build);
+            result.presenter = presenter;
+            result.dataDirectory = dir.filePath(QStringLiteral("data"));
+            result.trust = PassTrust::caFile(ca.fileName());
+            return result;
+        };
+        const auto sheetWindow = openOver(m_main.get());
+        QWindow &sheet = *sheetWindow;
+
+        RecordingWindowPresenter presenter;
+        QVERIFY(!finish(WalletService::addToWallet(CardStyle(), options(buildGiving(goodPass), &presenter))));
+        QCOMPARE(presenter.shownOver, &sheet);
+
+        // The user switches to another application while the pass is being signed.
+        presenter.shownOver = nullptr;
+        const WalletService::PassBuild switchingAway = [goodPass](const CardStyle &) -> QCoro::Task<QByteArray> {
+            co_await QCoro::sleepFor(5ms);
+            QWindowSystemInterface::handleWindowActivated(nullptr, Qt::ActiveWindowFocusReason);
+            QWindowSystemInterface::flushWindowSystemEvents();
+            co_return goodPass;
+        };
+        const auto failure = finish(WalletService::addToWallet(CardStyle(), options(switchingAway, &presenter)));
+        QCOMPARE(errorOf<WalletError>(failure), WalletError(WalletError::Case::invalidPass));
         QCOMPARE(presenter.shownOver, nullptr);
     }
 };
