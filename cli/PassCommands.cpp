@@ -9,7 +9,7 @@
 #include "ErrorDescription.h"
 #include "InputFile.h"
 #include "PassBuild.h"
-#include "TerminalText.h"
+#include "SigningSession.h"
 #include "WaitForTask.h"
 #include "WalletCommands.h"
 
@@ -47,16 +47,6 @@ QString jsonString(const QString &text)
     return literal;
 }
 
-// A wallet command's text holds what passes and the loader say: it reaches the terminal without
-// control characters or escape sequences, and a failure on one line.
-void print(CommandContext &context, const WalletCommands::Outcome &outcome)
-{
-    const QString text = withoutTerminalControls(outcome.output);
-    if (outcome.exitStatus != 0)
-        throw CliError { exitFailed, text.simplified() };
-    context.out() << text;
-}
-
 // Says on standard error, before the pass is signed, that it will keep a development identifier
 // although a remote service signs it. Signing goes on.
 void warnOfDevelopmentIdentifiers(CommandContext &context)
@@ -86,7 +76,8 @@ void pass(CommandContext &context)
     const QString output = context.parser().value(QStringLiteral("output"));
     const CardStyle card = context.storedCard(context.arguments().at(0));
     warnOfDevelopmentIdentifiers(context);
-    const QByteArray archive = finish(PassBuilder::build(card));
+    SigningSession signing;
+    const QByteArray archive = finish(PassBuilder::build(card, signing));
     if (const int error = DurableFile::replace(output, archive, 0644); error != 0)
         throw CliError{exitFailed, QStringLiteral("Fișierul „%1” nu a putut fi scris: %2.").arg(output, DurableFile::describeError(error))};
 }
@@ -120,13 +111,16 @@ void wallet(CommandContext &context)
         context.expectArguments(2, QStringLiteral("tessera wallet add ID"));
         const CardStyle card = context.storedCard(arguments.at(1));
         warnOfDevelopmentIdentifiers(context);
-        print(context, finish(WalletCommands::add(card, context.dataDirectory())));
+        SigningSession signing;
+        WalletService::Options options;
+        options.signing = &signing;
+        context.out() << finish(WalletCommands::add(card, context.dataDirectory(), std::move(options)));
     } else if (action == QLatin1StringView("list")) {
         context.expectArguments(1, QStringLiteral("tessera wallet list"));
-        print(context, WalletCommands::list(context.dataDirectory()));
+        context.out() << WalletCommands::list(context.dataDirectory());
     } else if (action == QLatin1StringView("check")) {
         context.expectArguments(2, QStringLiteral("tessera wallet check FIȘIER.pkpass"));
-        print(context, WalletCommands::check(arguments.at(1)));
+        context.out() << WalletCommands::check(arguments.at(1));
     } else {
         throw CliError{exitUsage, QStringLiteral("Folosire: tessera wallet add ID | list | check FIȘIER.pkpass")};
     }

@@ -1,0 +1,72 @@
+#include "WalletCommands.h"
+
+#include "CliError.h"
+#include "CommandLine.h"
+#include "ErrorDescription.h"
+#include "FolderAddPassPresenter.h"
+#include "PassArchive.h"
+#include "PassPackage.h"
+#include "TerminalText.h"
+#include "WalletError.h"
+#include "WalletFolder.h"
+
+#include <QFile>
+
+namespace WalletCommands {
+namespace {
+
+// What passes and the loader say reaches the terminal without control characters or escape
+// sequences, and a failure on one line.
+CliError failure(const QString &text)
+{
+    return CliError{exitFailed, withoutTerminalControls(text).simplified()};
+}
+
+} // namespace
+
+QCoro::Task<QString> add(CardStyle card, QString dataDirectory, WalletService::Options options)
+{
+    FolderAddPassPresenter presenter{WalletFolder(dataDirectory)};
+    options.presenter = &presenter;
+    options.dataDirectory = dataDirectory;
+    std::exception_ptr error;
+    try {
+        co_await WalletService::addToWallet(std::move(card), std::move(options));
+    } catch (const WalletError &caught) {
+        // A pass the folder could not store names the folder's reason rather than the sheet's.
+        error = presenter.error().isEmpty() ? std::current_exception()
+                                            : std::make_exception_ptr(WalletError(caught.errorCase(), presenter.error()));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error)
+        throw CliError{exitFailed, errorDetail(error)};
+    co_return withoutTerminalControls(presenter.storedPath()) + u'\n';
+}
+
+QString list(const QString &dataDirectory, const PassTrust &trust)
+{
+    QString text;
+    for (const StoredPass &pass : WalletFolder(dataDirectory).list(trust)) {
+        const QString about = pass.refusal ? QString(QStringLiteral("eroare: ") + pass.refusal->message() + u'\t')
+                                           : QString(pass.organizationName + u'\t' + pass.description);
+        text += pass.serialNumber + u'\t' + about + u'\t' + pass.filePath + u'\n';
+    }
+    return withoutTerminalControls(text);
+}
+
+QString check(const QString &filePath, const PassTrust &trust)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw failure(filePath + QStringLiteral(": ") + file.errorString());
+    if (file.size() > PassArchive::maxArchiveSize)
+        throw failure(PassRefusal{PassRefusalReason::archiveTooLarge, QString::number(file.size()) + QStringLiteral(" B")}.message());
+    const auto result = PassPackage::load(file.readAll(), trust);
+    if (const auto *refused = std::get_if<PassRefusal>(&result))
+        throw failure(refused->message());
+    const auto &pass = std::get<LoadedPass>(result);
+    return withoutTerminalControls(QString(QStringLiteral("ok ") + pass.serialNumber + u' ' + pass.passTypeIdentifier + u'\n'));
+}
+
+} // namespace WalletCommands
