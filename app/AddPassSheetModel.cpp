@@ -1,12 +1,14 @@
-#include "AddPassSheetModel.h"
+#include "app/AddPassSheetModel.h"
 
-#include "CardVisuals.h"
-#include "PassBarcodeImage.h"
-#include "WalletFolder.h"
+#include "app/CardVisuals.h"
+#include "app/PassBarcodeImage.h"
+#include "services/wallet/WalletFolder.h"
 
 #include <QImage>
 #include <QRegularExpression>
 #include <QVariantMap>
+
+namespace tessera {
 
 namespace {
 
@@ -105,3 +107,5 @@ void AddPassSheetModel::sheetClosed()
     if (m_sheet)
         m_sheet->deleteLater();
 }
+
+} // namespace tessera

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedPass.h"
+#include "services/wallet/LoadedPass.h"
 
 #include <QColor>
 #include <QObject>
@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+namespace tessera {
 
 /// The add-pass sheet's content, read from the pass's own files (pass.json, icon, strip), never from
 /// the card: what a wallet would show before the user adds the pass. "Adaugă" stores the pass in the
@@ -87,3 +89,5 @@ private:
     QString m_errorMessage;
     QPointer<QObject> m_sheet;
 };
+
+} // namespace tessera

@@ -1,7 +1,7 @@
-#include "Appearance.h"
+#include "app/Appearance.h"
 
-#include "CardVisuals.h"
-#include "ContinuousCorners.h"
+#include "app/CardVisuals.h"
+#include "pass/ContinuousCorners.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <vector>
+
+namespace tessera {
 
 namespace {
 
@@ -154,3 +156,5 @@ void Appearance::update()
     m_dark = dark;
     Q_EMIT darkChanged();
 }
+
+} // namespace tessera

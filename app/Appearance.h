@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+namespace tessera {
+
 /// What the screens need to know about the look that QML cannot derive on its own: whether the
 /// system palette is dark, the card's soft shadow, and continuous-corner outlines as SVG paths.
 /// Singleton `Appearance` in QML.
@@ -46,3 +48,5 @@ private:
 
     bool m_dark = false;
 };
+
+} // namespace tessera

@@ -1,12 +1,14 @@
 // The editor's actions: saving, the two photo flows and the wallet hand-off.
-#include "CardEditorModel.h"
+#include "app/CardEditorModel.h"
 
-#include "BarcodeScanner.h"
-#include "CardStore.h"
-#include "DevelopmentIdentifiers.h"
-#include "ErrorDescription.h"
-#include "PictureFile.h"
-#include "WalletError.h"
+#include "services/scanner/BarcodeScanner.h"
+#include "model/CardStore.h"
+#include "services/signing/DevelopmentIdentifiers.h"
+#include "services/errors/ErrorDescription.h"
+#include "app/PictureFile_p.h"
+#include "services/wallet/WalletError.h"
+
+namespace tessera {
 
 void CardEditorModel::saveAndClose()
 {
@@ -111,3 +113,5 @@ QCoro::Task<void> CardEditorModel::runHandOff(CardStyle card)
     setAdding(false);
     Q_EMIT addFinished();
 }
+
+} // namespace tessera

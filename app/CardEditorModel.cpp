@@ -1,13 +1,15 @@
-#include "CardEditorModel.h"
+#include "app/CardEditorModel.h"
 
-#include "CardStore.h"
-#include "CardVisuals.h"
+#include "model/CardStore.h"
+#include "app/CardVisuals.h"
 
 #include <QDir>
 #include <QImageReader>
 #include <QStandardPaths>
 
 #include <algorithm>
+
+namespace tessera {
 
 CardEditorModel::CardEditorModel(QObject *parent)
     : QObject(parent)
@@ -208,3 +210,5 @@ void CardEditorModel::setErrorMessage(const QString &message)
     m_errorMessage = message;
     Q_EMIT errorMessageChanged();
 }
+
+} // namespace tessera

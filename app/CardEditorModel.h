@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardStyle.h"
+#include "model/CardStyle.h"
 
 #include <QColor>
 #include <QObject>
@@ -14,8 +14,10 @@
 
 #include <functional>
 
-#include "CardStore.h"
-#include "WalletHandOff.h"
+#include "model/CardStore.h"
+#include "app/WalletHandOff.h"
+
+namespace tessera {
 
 /// The card editor's state: a working copy of one card, the flags of its running tasks and its error
 /// text. Nothing reaches the store until saveAndClose() or addToWallet().
@@ -175,3 +177,5 @@ private:
     QString m_errorMessage;
     HandOff m_handOff;
 };
+
+} // namespace tessera

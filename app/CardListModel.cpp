@@ -1,9 +1,11 @@
-#include "CardListModel.h"
+#include "app/CardListModel.h"
 
-#include "CardStore.h"
-#include "CardVisuals.h"
+#include "model/CardStore.h"
+#include "app/CardVisuals.h"
 
 #include <algorithm>
+
+namespace tessera {
 
 CardListModel::CardListModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -118,3 +120,5 @@ void CardListModel::endChange()
         Q_EMIT emptyChanged();
     }
 }
+
+} // namespace tessera

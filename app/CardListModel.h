@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardStyle.h"
+#include "model/CardStyle.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -9,7 +9,9 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-#include "CardStore.h"
+#include "model/CardStore.h"
+
+namespace tessera {
 
 /// The card list's rows: one per card of the store, in the store's order. Follows every change of
 /// the store (a reset per change: the store rewrites its whole list at once).
@@ -65,3 +67,5 @@ private:
     /// Preview logos by card id, made on first use and dropped on every change of the list.
     mutable QHash<QUuid, QUrl> m_logoSources;
 };
+
+} // namespace tessera

@@ -1,8 +1,10 @@
-#include "CardStoreSingleton.h"
+#include "app/CardStoreSingleton.h"
 
 #include <QJSEngine>
 #include <QPointer>
 #include <QQmlEngine>
+
+namespace tessera {
 
 namespace {
 
@@ -27,3 +29,5 @@ CardStore *CardStoreSingleton::create(QQmlEngine *, QJSEngine *)
         QJSEngine::setObjectOwnership(store, QJSEngine::CppOwnership);
     return store;
 }
+
+} // namespace tessera

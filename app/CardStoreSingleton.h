@@ -1,12 +1,14 @@
 #pragma once
 
-#include "CardStore.h"
+#include "model/CardStore.h"
 
 #include <QObject>
 #include <QtQml/qqml.h>
 
 class QJSEngine;
 class QQmlEngine;
+
+namespace tessera {
 
 /// Exposes the application's one CardStore to QML as the singleton `CardStore`, without the model
 /// knowing about QML. The shell sets the instance before the first engine loads a screen.
@@ -25,3 +27,5 @@ public:
     /// Called by QML for the singleton: the set instance, kept in C++ ownership.
     static CardStore *create(QQmlEngine *engine, QJSEngine *scriptEngine);
 };
+
+} // namespace tessera

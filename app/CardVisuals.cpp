@@ -1,14 +1,16 @@
-#include "CardVisuals.h"
+#include "app/CardVisuals.h"
 
-#include "Color.h"
-#include "ContinuousCorners.h"
-#include "LogoImage.h"
-#include "PngEncoding.h"
+#include "model/Color.h"
+#include "pass/ContinuousCorners.h"
+#include "pass/LogoImage.h"
+#include "pass/PngEncoding.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
+
+namespace tessera {
 
 namespace CardVisuals {
 
@@ -67,10 +69,12 @@ QUrl pngDataUrl(const QImage &image)
 {
     if (image.isNull())
         return {};
-    const QByteArray png = PassBuilder::encodePng(image);
+    const QByteArray png = pass::encodePng(image);
     if (png.isEmpty())
         return {};
     return QUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
 }
 
 } // namespace CardVisuals
+
+} // namespace tessera

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardStyle.h"
+#include "model/CardStyle.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -9,6 +9,8 @@
 #include <QUrl>
 
 #include <optional>
+
+namespace tessera {
 
 /// How the screens turn a card's stored values into what they draw and back.
 namespace CardVisuals {
@@ -43,3 +45,5 @@ inline constexpr qreal logoCornerRadius = 8;
 [[nodiscard]] QUrl pngDataUrl(const QImage &image);
 
 } // namespace CardVisuals
+
+} // namespace tessera

@@ -1,8 +1,10 @@
-#include "IconProvider.h"
+#include "app/IconProvider_p.h"
 
 #include <QColor>
 #include <QImageReader>
 #include <QPainter>
+
+namespace tessera {
 
 IconProvider::IconProvider()
     : QQuickImageProvider(QQuickImageProvider::Image)
@@ -37,3 +39,5 @@ QImage IconProvider::requestImage(const QString &id, QSize *size, const QSize &r
         *size = image.size();
     return image;
 }
+
+} // namespace tessera

@@ -1,4 +1,4 @@
-#include "PassBarcodeImage.h"
+#include "app/PassBarcodeImage.h"
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/CharacterSet.h>
@@ -7,6 +7,8 @@
 #include <QPainter>
 
 #include <optional>
+
+namespace tessera {
 
 namespace {
 
@@ -66,3 +68,5 @@ QImage drawPassBarcode(const PassBarcode &barcode, int moduleSize)
     }
     return image;
 }
+
+} // namespace tessera

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "LoadedPass.h"
+#include "services/wallet/LoadedPass.h"
 
 #include <QImage>
+
+namespace tessera {
 
 /// Draws a pass's barcode as a wallet shows it, with ZXing's writer: black modules on white, each
 /// module `moduleSize` pixels wide, with a quiet zone, in the format the pass names ("PKBarcodeFormatQR",
@@ -10,3 +12,5 @@
 /// encoded in the pass's "messageEncoding" (ISO 8859-1 or UTF-8). Returns a null image for another
 /// format or a message the format cannot carry.
 [[nodiscard]] QImage drawPassBarcode(const PassBarcode &barcode, int moduleSize = 4);
+
+} // namespace tessera

@@ -1,11 +1,13 @@
-#include "PictureFile.h"
+#include "app/PictureFile_p.h"
 
-#include "PictureDecoding.h"
+#include "services/scanner/PictureDecoding.h"
 
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
+
+namespace tessera {
 
 namespace {
 
@@ -34,3 +36,5 @@ QCoro::Task<std::optional<PictureFile>> loadPictureFile(QUrl url, bool decode)
     std::optional<PictureFile> picture = co_await QtConcurrent::run(&readPicture, url, decode);
     co_return picture;
 }
+
+} // namespace tessera

@@ -1,7 +1,9 @@
-#include "PresentationWindow.h"
+#include "app/PresentationWindow.h"
 
 #include <QGuiApplication>
 #include <QWindow>
+
+namespace tessera {
 
 namespace PresentationWindow {
 
@@ -37,3 +39,5 @@ bool WindowAddPassPresenter::present(const LoadedPass &pass)
     QWindow *window = PresentationWindow::top();
     return window && showSheet(*window, pass);
 }
+
+} // namespace tessera

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "AddPassPresenter.h"
+#include "services/wallet/AddPassPresenter.h"
 
 class QWindow;
+
+namespace tessera {
 
 namespace PresentationWindow {
 
@@ -26,3 +28,5 @@ protected:
     /// Returns false when the sheet cannot be made.
     [[nodiscard]] virtual bool showSheet(QWindow &window, const LoadedPass &pass) = 0;
 };
+
+} // namespace tessera

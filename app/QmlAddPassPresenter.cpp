@@ -1,11 +1,13 @@
-#include "QmlAddPassPresenter.h"
+#include "app/QmlAddPassPresenter.h"
 
-#include "AddPassSheetModel.h"
+#include "app/AddPassSheetModel.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+
+namespace tessera {
 
 QmlAddPassPresenter::QmlAddPassPresenter(QQmlEngine &engine, QString dataDirectory)
     : m_engine(&engine)
@@ -44,3 +46,5 @@ AddPassSheetModel *QmlAddPassPresenter::open(QQmlEngine &engine, QQuickWindow &w
     }
     return model;
 }
+
+} // namespace tessera

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "PresentationWindow.h"
+#include "app/PresentationWindow.h"
 
 #include <QPointer>
 #include <QString>
 
-class AddPassSheetModel;
 class QQmlEngine;
 class QQuickWindow;
+
+namespace tessera {
+
+class AddPassSheetModel;
 
 /// The application's add-pass sheet: AddPassSheet.qml opened as a modal sheet over the window that
 /// PresentationWindow::top() finds, above every sheet already open in it.
@@ -30,3 +33,5 @@ private:
     QPointer<QQmlEngine> m_engine;
     QString m_dataDirectory;
 };
+
+} // namespace tessera

@@ -1,12 +1,12 @@
-#include "Screenshots.h"
+#include "app/Screenshots.h"
 
-#include "AddPassSheetModel.h"
-#include "CardStyle.h"
-#include "ContentFiles.h"
-#include "PassDescription.h"
-#include "PngEncoding.h"
-#include "QmlAddPassPresenter.h"
-#include "TesseraApp.h"
+#include "app/AddPassSheetModel.h"
+#include "model/CardStyle.h"
+#include "pass/ContentFiles.h"
+#include "services/wallet/PassDescription.h"
+#include "pass/PngEncoding.h"
+#include "app/QmlAddPassPresenter.h"
+#include "app/TesseraApp.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +18,8 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+namespace tessera {
 
 namespace {
 
@@ -48,7 +50,7 @@ QByteArray sampleLogo(const QColor &color, QChar letter)
     painter.setFont(font);
     painter.drawText(image.rect(), Qt::AlignCenter, QString(letter));
     painter.end();
-    return PassBuilder::encodePng(image);
+    return pass::encodePng(image);
 }
 
 QList<CardStyle> sampleCards()
@@ -189,7 +191,7 @@ bool renderAppearance(bool dark, Shooter &shooter, QTextStream &err)
     LoadedPass pass;
     const PassSettings settings{QString::fromUtf16(PassSettingsDefaults::passTypeIdentifier),
                                 QString::fromUtf16(PassSettingsDefaults::teamIdentifier)};
-    for (const auto &[name, bytes] : PassBuilder::makeContentFiles(cards.first(), settings))
+    for (const auto &[name, bytes] : pass::makeContentFiles(cards.first(), settings))
         pass.files.insert(name, bytes);
     const AddPassSheetModel *sheet = nullptr;
     if (!PassDescription::read(pass.files.value(QStringLiteral("pass.json")), pass))
@@ -216,3 +218,5 @@ int renderScreenshots(const QString &directory)
     QGuiApplication::setPalette(original);
     return ok ? 0 : 1;
 }
+
+} // namespace tessera

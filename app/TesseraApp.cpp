@@ -1,10 +1,10 @@
-#include "TesseraApp.h"
+#include "app/TesseraApp.h"
 
-#include "CardStoreSingleton.h"
-#include "DataLocation.h"
-#include "IconProvider.h"
-#include "QmlAddPassPresenter.h"
-#include "WalletHandOff.h"
+#include "app/CardStoreSingleton.h"
+#include "model/DataLocation.h"
+#include "app/IconProvider_p.h"
+#include "app/QmlAddPassPresenter.h"
+#include "app/WalletHandOff.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -12,11 +12,14 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
-// The Tessera QML module is a static plugin of this library.
 Q_IMPORT_QML_PLUGIN(TesseraPlugin)
 
+namespace tessera {
+
+// The Tessera QML module is a static plugin of this library.
+
 TesseraApp::TesseraApp()
-    : TesseraApp(::dataDirectory())
+    : TesseraApp(tessera::dataDirectory())
 {
 }
 
@@ -67,3 +70,5 @@ QQuickWindow *TesseraApp::window() const
     const QList<QObject *> roots = m_engine.rootObjects();
     return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
 }
+
+} // namespace tessera

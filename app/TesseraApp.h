@@ -1,15 +1,18 @@
 #pragma once
 
-#include "CardStore.h"
-#include "SigningSession.h"
+#include "model/CardStore.h"
+#include "services/signing/SigningSession.h"
 
 #include <QQmlApplicationEngine>
 #include <QString>
 
 #include <memory>
 
-class QmlAddPassPresenter;
 class QQuickWindow;
+
+namespace tessera {
+
+class QmlAddPassPresenter;
 class WalletHandOff;
 
 /// The application: the one CardStore (the QML singleton `CardStore`), the QML engine with the
@@ -47,3 +50,5 @@ private:
     // A child of m_engine (so that QML finds it), deleted before it.
     std::unique_ptr<WalletHandOff> m_wallet;
 };
+
+} // namespace tessera

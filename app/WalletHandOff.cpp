@@ -1,7 +1,9 @@
-#include "WalletHandOff.h"
+#include "app/WalletHandOff.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
+
+namespace tessera {
 
 WalletHandOff::WalletHandOff(WalletService::Options options, QQmlEngine &engine)
     : QObject(&engine)
@@ -22,3 +24,5 @@ WalletHandOff *WalletHandOff::create(QQmlEngine *engine, QJSEngine *)
         QJSEngine::setObjectOwnership(handOff, QJSEngine::CppOwnership);
     return handOff;
 }
+
+} // namespace tessera

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CardStyle.h"
-#include "WalletService.h"
+#include "model/CardStyle.h"
+#include "services/wallet/WalletService.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -10,6 +10,8 @@
 
 class QJSEngine;
 class QQmlEngine;
+
+namespace tessera {
 
 /// The wallet hand-off of the screens of one engine: WalletService::addToWallet() with the options
 /// the application made for its run (its add-pass sheet, signing session and data folder). QML gets
@@ -35,3 +37,5 @@ public:
 private:
     WalletService::Options m_options;
 };
+
+} // namespace tessera

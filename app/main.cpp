@@ -2,14 +2,16 @@
 //   tessera-app [--data-dir DIR]     the window on the cards of DIR (default: the usual data folder)
 //   tessera-app --screenshot DIR     the screens rendered to PNG files in DIR, offscreen
 
-#include "CommandLine.h"
-#include "Screenshots.h"
-#include "TesseraApp.h"
-#include "WindowRequest.h"
+#include "cli/CommandLine.h"
+#include "app/Screenshots.h"
+#include "app/TesseraApp.h"
+#include "cli/WindowRequest.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
+
+using namespace tessera;
 
 namespace {
 

@@ -1,10 +1,12 @@
-#include "CardCommands.h"
+#include "cli/CardCommands.h"
 
-#include "CardFieldOptions.h"
-#include "CardJson.h"
-#include "CliError.h"
-#include "CommandContext.h"
-#include "CommandLine.h"
+#include "cli/CardFieldOptions_p.h"
+#include "model/CardJson.h"
+#include "cli/CliError_p.h"
+#include "cli/CommandContext_p.h"
+#include "cli/CommandLine.h"
+
+namespace tessera {
 
 namespace CardCommands {
 namespace {
@@ -100,3 +102,5 @@ void remove(CommandContext &context)
 }
 
 } // namespace CardCommands
+
+} // namespace tessera

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace tessera {
+
 class CommandContext;
 
 /// The card commands: list [--json], show ID, add [fields], edit ID [fields], delete ID.
@@ -12,3 +14,5 @@ void edit(CommandContext &context);
 void remove(CommandContext &context);
 
 } // namespace CardCommands
+
+} // namespace tessera

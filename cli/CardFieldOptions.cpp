@@ -1,9 +1,11 @@
-#include "CardFieldOptions.h"
+#include "cli/CardFieldOptions_p.h"
 
-#include "CliError.h"
-#include "CommandLine.h"
-#include "InputFile.h"
+#include "cli/CliError_p.h"
+#include "cli/CommandLine.h"
+#include "cli/InputFile_p.h"
 
+
+namespace tessera {
 
 namespace CardFieldOptions {
 namespace {
@@ -89,3 +91,5 @@ void apply(const QCommandLineParser &parser, CardStyle &card)
 }
 
 } // namespace CardFieldOptions
+
+} // namespace tessera

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace tessera {
+
 class CommandContext;
 
 /// One command of the `tessera` command line.
@@ -14,3 +16,5 @@ struct Command
     QStringList options; ///< the options this command takes, besides --data-dir
     std::function<void(CommandContext &)> run;
 };
+
+} // namespace tessera

@@ -1,8 +1,10 @@
-#include "CommandContext.h"
+#include "cli/CommandContext_p.h"
 
-#include "CliError.h"
-#include "CommandLine.h"
-#include "DataLocation.h"
+#include "cli/CliError_p.h"
+#include "cli/CommandLine.h"
+#include "model/DataLocation.h"
+
+namespace tessera {
 
 CommandContext::CommandContext(const QCommandLineParser &parser, QStringList arguments, QTextStream &out,
                                QTextStream &err)
@@ -11,7 +13,7 @@ CommandContext::CommandContext(const QCommandLineParser &parser, QStringList arg
     , m_out(out)
     , m_err(err)
     , m_dataDirectory(parser.isSet(QStringLiteral("data-dir")) ? parser.value(QStringLiteral("data-dir"))
-                                                                 : ::dataDirectory())
+                                                                 : tessera::dataDirectory())
 {
 }
 
@@ -50,3 +52,5 @@ void CommandContext::requireSaved()
     if (!store().saveError().isEmpty())
         throw CliError{exitFailed, store().saveError()};
 }
+
+} // namespace tessera

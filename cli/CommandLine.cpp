@@ -1,11 +1,13 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
-#include "CardCommands.h"
-#include "CardFieldOptions.h"
-#include "CliError.h"
-#include "CommandContext.h"
+#include "cli/CardCommands.h"
+#include "cli/CardFieldOptions_p.h"
+#include "cli/CliError_p.h"
+#include "cli/CommandContext_p.h"
 
 #include <QCommandLineParser>
+
+namespace tessera {
 
 namespace {
 
@@ -172,3 +174,5 @@ QStringList argumentList(int argc, char *argv[])
         arguments.append(QString::fromLocal8Bit(argv[i]));
     return arguments;
 }
+
+} // namespace tessera

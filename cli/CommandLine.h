@@ -1,10 +1,12 @@
 #pragma once
 
-#include "Command.h"
+#include "cli/Command.h"
 
 #include <QList>
 #include <QStringList>
 #include <QTextStream>
+
+namespace tessera {
 
 /// Exit statuses of the `tessera` command line.
 enum ExitStatus : int { exitOk = 0, exitFailed = 1, exitUsage = 2 };
@@ -31,3 +33,5 @@ enum ExitStatus : int { exitOk = 0, exitFailed = 1, exitUsage = 2 };
 
 /// Returns argv as strings, in the local 8-bit encoding.
 [[nodiscard]] QStringList argumentList(int argc, char *argv[]);
+
+} // namespace tessera

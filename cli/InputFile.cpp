@@ -1,9 +1,11 @@
-#include "InputFile.h"
+#include "cli/InputFile_p.h"
 
-#include "CliError.h"
-#include "CommandLine.h"
+#include "cli/CliError_p.h"
+#include "cli/CommandLine.h"
 
 #include <QFile>
+
+namespace tessera {
 
 QByteArray readInputFile(const QString &path, const QString &message)
 {
@@ -15,3 +17,5 @@ QByteArray readInputFile(const QString &path, const QString &message)
         throw CliError{exitFailed, message.arg(path)};
     return bytes;
 }
+
+} // namespace tessera

@@ -1,20 +1,22 @@
-#include "PassCommands.h"
+#include "cli/PassCommands.h"
 
-#include "BarcodeScanner.h"
-#include "CliError.h"
-#include "CommandContext.h"
-#include "CommandLine.h"
-#include "DevelopmentIdentifiers.h"
-#include "DurableFile.h"
-#include "ErrorDescription.h"
-#include "InputFile.h"
-#include "PassBuild.h"
-#include "SigningSession.h"
-#include "WaitForTask.h"
-#include "WalletCommands.h"
+#include "services/scanner/BarcodeScanner.h"
+#include "cli/CliError_p.h"
+#include "cli/CommandContext_p.h"
+#include "cli/CommandLine.h"
+#include "services/signing/DevelopmentIdentifiers.h"
+#include "model/DurableFile.h"
+#include "services/errors/ErrorDescription.h"
+#include "cli/InputFile_p.h"
+#include "services/signing/PassBuild.h"
+#include "services/signing/SigningSession.h"
+#include "services/tasks/WaitForTask.h"
+#include "cli/WalletCommands.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+
+namespace tessera {
 
 namespace PassCommands {
 namespace {
@@ -127,3 +129,5 @@ void wallet(CommandContext &context)
 }
 
 } // namespace PassCommands
+
+} // namespace tessera

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "Command.h"
+#include "cli/Command.h"
 
 #include <QList>
+
+namespace tessera {
 
 class CommandContext;
 
@@ -18,3 +20,5 @@ void scan(CommandContext &context);
 void wallet(CommandContext &context);
 
 } // namespace PassCommands
+
+} // namespace tessera

@@ -1,10 +1,12 @@
-#include "SiblingProgram.h"
+#include "cli/SiblingProgram_p.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <unistd.h>
+
+namespace tessera {
 
 QString siblingProgram(const QString &name, const QString &buildPath)
 {
@@ -29,3 +31,5 @@ void execProgram(const QString &program, char *argv[])
     ::execv(path.constData(), argv);
     argv[0] = name;
 }
+
+} // namespace tessera

@@ -1,16 +1,18 @@
-#include "WalletCommands.h"
+#include "cli/WalletCommands.h"
 
-#include "CliError.h"
-#include "CommandLine.h"
-#include "ErrorDescription.h"
-#include "FolderAddPassPresenter.h"
-#include "PassArchive.h"
-#include "PassPackage.h"
-#include "TerminalText.h"
-#include "WalletError.h"
-#include "WalletFolder.h"
+#include "cli/CliError_p.h"
+#include "cli/CommandLine.h"
+#include "services/errors/ErrorDescription.h"
+#include "services/wallet/FolderAddPassPresenter.h"
+#include "services/wallet/PassArchive.h"
+#include "services/wallet/PassPackage.h"
+#include "services/errors/TerminalText.h"
+#include "services/wallet/WalletError.h"
+#include "services/wallet/WalletFolder.h"
 
 #include <QFile>
+
+namespace tessera {
 
 namespace WalletCommands {
 namespace {
@@ -70,3 +72,5 @@ QString check(const QString &filePath, const PassTrust &trust)
 }
 
 } // namespace WalletCommands
+
+} // namespace tessera

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "CardStyle.h"
-#include "PassTrust.h"
-#include "WalletService.h"
+#include "model/CardStyle.h"
+#include "services/wallet/PassTrust.h"
+#include "services/wallet/WalletService.h"
 
 #include <QString>
 
 #include <QCoro/QCoroTask>
+
+namespace tessera {
 
 /// What the command line's "wallet" commands do. Each returns the text for standard output, free of
 /// control characters and escape sequences, and prints nothing itself; a failure is thrown as
@@ -32,3 +34,5 @@ namespace WalletCommands {
 [[nodiscard]] QString check(const QString &filePath, const PassTrust &trust = PassTrust::fromSettings());
 
 } // namespace WalletCommands
+
+} // namespace tessera

@@ -1,6 +1,8 @@
-#include "WindowRequest.h"
+#include "cli/WindowRequest.h"
 
 #include <QDir>
+
+namespace tessera {
 
 namespace {
 
@@ -46,3 +48,5 @@ std::optional<WindowRequest> windowRequest(const QStringList &arguments)
         request.dataDirectory = QDir::cleanPath(QDir::current().absoluteFilePath(request.dataDirectory));
     return request;
 }
+
+} // namespace tessera

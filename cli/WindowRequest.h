@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace tessera {
+
 /// What `tessera` started without a command asks for: the window on a data folder, or the
 /// screenshots of the screens.
 struct WindowRequest
@@ -17,3 +19,5 @@ struct WindowRequest
 /// `--data-dir DIR` and `--screenshot DIR` (each at most once, also written `--option=DIR`).
 /// Returns nullopt for anything else: a command, --help, or an argument the command line must report.
 [[nodiscard]] std::optional<WindowRequest> windowRequest(const QStringList &arguments);
+
+} // namespace tessera

@@ -1,10 +1,12 @@
 // `tessera-commands`: every command of the `tessera` command line, including those that draw pass
 // artwork, read photos or reach the signing service. `tessera` hands those commands over to it.
 
-#include "CommandLine.h"
-#include "PassCommands.h"
+#include "cli/CommandLine.h"
+#include "cli/PassCommands.h"
 
 #include <QGuiApplication>
+
+using namespace tessera;
 
 int main(int argc, char *argv[])
 {

@@ -2,12 +2,14 @@
 // starts as fast as a bare Qt program. The commands that draw pictures or reach the network run in
 // tessera-commands, and the window in tessera-app; this program hands over to them with exec.
 
-#include "CommandLine.h"
-#include "SiblingProgram.h"
-#include "WindowRequest.h"
+#include "cli/CommandLine.h"
+#include "cli/SiblingProgram_p.h"
+#include "cli/WindowRequest.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
+
+using namespace tessera;
 
 namespace {
 

@@ -1,4 +1,6 @@
-#include "BarcodeFormat.h"
+#include "model/BarcodeFormat.h"
+
+namespace tessera {
 
 namespace BarcodeFormats {
 
@@ -45,3 +47,5 @@ std::optional<BarcodeFormat> fromShortName(QStringView text)
 }
 
 } // namespace BarcodeFormats
+
+} // namespace tessera

@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+namespace tessera {
+
 /// The symbology of a card's barcode. The raw values are the wallet's own format names, used both in
 /// cards.json and in pass.json.
 enum class BarcodeFormat { qr, pdf417, aztec, code128 };
@@ -29,3 +31,5 @@ inline constexpr std::array<BarcodeFormat, 4> allCases{BarcodeFormat::qr, Barcod
 [[nodiscard]] std::optional<BarcodeFormat> fromShortName(QStringView text);
 
 } // namespace BarcodeFormats
+
+} // namespace tessera

@@ -1,7 +1,9 @@
-#include "Base64.h"
+#include "model/Base64_p.h"
 
 #include <array>
 #include <cstdint>
+
+namespace tessera {
 
 namespace Base64 {
 namespace {
@@ -169,3 +171,5 @@ std::optional<QByteArray> decodeStrict(QByteArrayView text, bool jsonEscapedSlas
 }
 
 } // namespace Base64
+
+} // namespace tessera

@@ -1,13 +1,15 @@
-#include "CardJson.h"
+#include "model/CardJson.h"
 
-#include "Base64.h"
-#include "FastCardCodec.h"
+#include "model/Base64_p.h"
+#include "model/FastCardCodec_p.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
 #include <cmath>
+
+namespace tessera {
 
 namespace CardJson {
 namespace {
@@ -168,3 +170,5 @@ std::optional<QByteArray> encodeListGeneral(const QList<CardStyle> &cards)
 }
 
 } // namespace CardJson
+
+} // namespace tessera

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardStyle.h"
+#include "model/CardStyle.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <optional>
+
+namespace tessera {
 
 /// The JSON form of cards: one object per card with the twelve field names as keys, written compactly
 /// with every "/" escaped as "\/", the id in upper case and the logo as Base64 (left out when absent).
@@ -50,3 +52,5 @@ bool writeList(const QList<CardStyle> &cards, const std::function<bool(QByteArra
 [[nodiscard]] std::optional<QByteArray> encodeListGeneral(const QList<CardStyle> &cards);
 
 } // namespace CardJson
+
+} // namespace tessera

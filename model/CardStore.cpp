@@ -1,14 +1,16 @@
-#include "CardStore.h"
+#include "model/CardStore.h"
 
-#include "CardJson.h"
-#include "DataLocation.h"
-#include "DurableFile.h"
-#include "KeptCopy.h"
+#include "model/CardJson.h"
+#include "model/DataLocation.h"
+#include "model/DurableFile.h"
+#include "model/KeptCopy_p.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+namespace tessera {
 
 namespace {
 
@@ -171,3 +173,5 @@ void CardStore::setKeptUnreadableFile(const QString &path)
     m_keptUnreadableFile = path;
     Q_EMIT keptUnreadableFileChanged();
 }
+
+} // namespace tessera

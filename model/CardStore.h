@@ -1,10 +1,12 @@
 #pragma once
 
-#include "CardStyle.h"
+#include "model/CardStyle.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+
+namespace tessera {
 
 /// The one owner of the user's list of cards and the only path to cards.json. Every change notifies
 /// observers before it happens (cardsAboutToChange) and after (cardsChanged), then rewrites the whole
@@ -80,3 +82,5 @@ private:
     bool m_keepUnreadableFile = false; ///< its bytes still have to be kept before a save
     QString m_keptUnreadableFile;
 };
+
+} // namespace tessera

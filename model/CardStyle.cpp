@@ -1,7 +1,9 @@
-#include "CardStyle.h"
+#include "model/CardStyle.h"
 
 #include <QDateTime>
 #include <QHashFunctions>
+
+namespace tessera {
 
 CardStyle::CardStyle()
     : id(QUuid::createUuid())
@@ -78,3 +80,5 @@ size_t qHash(const CardStyle &card, size_t seed) noexcept
     seed = combine(seed, card.createdAt);
     return seed;
 }
+
+} // namespace tessera

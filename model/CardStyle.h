@@ -1,12 +1,14 @@
 #pragma once
 
-#include "BarcodeFormat.h"
+#include "model/BarcodeFormat.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QUuid>
 
 #include <optional>
+
+namespace tessera {
 
 /// One card as the user knows it. A plain value: copies are independent. Identity is `id`; equality
 /// compares all twelve fields.
@@ -52,3 +54,5 @@ inline constexpr double referenceDateUnixSeconds = 978307200.0;
 /// Hashes all twelve fields in order; the format contributes its raw value, the logo a presence flag
 /// followed by its bytes.
 [[nodiscard]] size_t qHash(const CardStyle &card, size_t seed = 0) noexcept;
+
+} // namespace tessera

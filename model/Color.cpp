@@ -1,9 +1,11 @@
-#include "Color.h"
+#include "model/Color.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+namespace tessera {
 
 namespace {
 
@@ -80,3 +82,5 @@ QString Color::toHex() const
 {
     return QString::asprintf("#%02X%02X%02X", toByte(red), toByte(green), toByte(blue));
 }
+
+} // namespace tessera

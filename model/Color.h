@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace tessera {
+
 /// An sRGB colour with components as doubles (0.0 none, 1.0 full) and an opacity.
 struct Color
 {
@@ -26,3 +28,5 @@ struct Color
 
     friend bool operator==(const Color &, const Color &) = default;
 };
+
+} // namespace tessera

@@ -1,6 +1,8 @@
-#include "DataLocation.h"
+#include "model/DataLocation.h"
 
 #include <QStandardPaths>
+
+namespace tessera {
 
 QString dataDirectory()
 {
@@ -9,3 +11,5 @@ QString dataDirectory()
         return overridden;
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
+
+} // namespace tessera

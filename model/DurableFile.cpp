@@ -1,4 +1,4 @@
-#include "DurableFile.h"
+#include "model/DurableFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace tessera {
 
 namespace DurableFile {
 namespace {
@@ -94,3 +96,5 @@ QString describeError(int error)
 }
 
 } // namespace DurableFile
+
+} // namespace tessera

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace tessera {
+
 /// Whole-file writes that survive a crash or a power cut at any moment.
 namespace DurableFile {
 
@@ -33,3 +35,5 @@ using Append = std::function<int(QByteArrayView piece)>;
 [[nodiscard]] QString temporaryPrefix(const QString &fileName);
 
 } // namespace DurableFile
+
+} // namespace tessera

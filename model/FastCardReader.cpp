@@ -1,10 +1,12 @@
-#include "Base64.h"
-#include "FastCardCodec.h"
+#include "model/Base64_p.h"
+#include "model/FastCardCodec_p.h"
 
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+namespace tessera {
 
 namespace FastCardCodec {
 namespace {
@@ -413,3 +415,5 @@ std::optional<QList<CardStyle>> decodeList(QByteArrayView json)
 }
 
 } // namespace FastCardCodec
+
+} // namespace tessera

@@ -1,10 +1,12 @@
-#include "Base64.h"
-#include "FastCardCodec.h"
+#include "model/Base64_p.h"
+#include "model/FastCardCodec_p.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+namespace tessera {
 
 namespace FastCardCodec {
 namespace {
@@ -210,3 +212,5 @@ std::optional<QByteArray> encode(std::span<const CardStyle> cards, bool asArray)
 }
 
 } // namespace FastCardCodec
+
+} // namespace tessera

@@ -1,6 +1,6 @@
-#include "KeptCopy.h"
+#include "model/KeptCopy_p.h"
 
-#include "DurableFile.h"
+#include "model/DurableFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <unistd.h>
+
+namespace tessera {
 
 namespace {
 
@@ -88,3 +90,5 @@ KeptCopy::Result KeptCopy::keep(const QString &filePath)
     }
     return { EEXIST, {} };
 }
+
+} // namespace tessera

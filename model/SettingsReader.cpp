@@ -1,8 +1,10 @@
-#include "SettingsReader.h"
+#include "model/SettingsReader.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+namespace tessera {
 
 QString settingsFilePath()
 {
@@ -40,3 +42,5 @@ bool SettingsReader::fileHas(const QString &key) const
 {
     return m_file.contains(key);
 }
+
+} // namespace tessera

@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QString>
 
+namespace tessera {
+
 /// Returns tessera.conf in the per-user configuration folder (~/.config/tessera/tessera.conf). The
 /// file and its folder may not exist.
 [[nodiscard]] QString settingsFilePath();
@@ -35,3 +37,5 @@ private:
     QString m_fileName;
     QSettings m_file;
 };
+
+} // namespace tessera

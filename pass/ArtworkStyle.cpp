@@ -1,9 +1,11 @@
-#include "ArtworkStyle.h"
+#include "pass/ArtworkStyle_p.h"
 
-#include "Color.h"
+#include "model/Color.h"
 
 #include <QImage>
 #include <QPainter>
+
+namespace tessera {
 
 QColor PassArtwork::colorFromHex(const QString &hex)
 {
@@ -41,3 +43,5 @@ QImage PassArtwork::render(QSize layoutSize, const std::function<void(QPainter &
     painter.end();
     return image;
 }
+
+} // namespace tessera

@@ -1,12 +1,14 @@
-#include "ContentFiles.h"
+#include "pass/ContentFiles.h"
 
-#include "IconArtwork.h"
-#include "LogoImage.h"
-#include "PassJson.h"
-#include "PngEncoding.h"
-#include "StripArtwork.h"
+#include "pass/IconArtwork.h"
+#include "pass/LogoImage.h"
+#include "pass/PassJson.h"
+#include "pass/PngEncoding.h"
+#include "pass/StripArtwork.h"
 
-PassFiles PassBuilder::makeContentFiles(const CardStyle &card, const PassSettings &settings)
+namespace tessera {
+
+PassFiles pass::makeContentFiles(const CardStyle &card, const PassSettings &settings)
 {
     PassFiles files;
     files.insert(QStringLiteral("pass.json"), makePassJSON(card, settings));
@@ -23,3 +25,5 @@ PassFiles PassBuilder::makeContentFiles(const CardStyle &card, const PassSetting
     files.insert(QStringLiteral("strip@3x.png"), strip);
     return files;
 }
+
+} // namespace tessera

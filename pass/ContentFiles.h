@@ -1,10 +1,12 @@
 #pragma once
 
-#include "CardStyle.h"
-#include "PassFiles.h"
-#include "PassSettings.h"
+#include "model/CardStyle.h"
+#include "pass/PassFiles.h"
+#include "pass/PassSettings.h"
 
-namespace PassBuilder {
+namespace tessera {
+
+namespace pass {
 
 /// Returns the seven content files of the card's pass, in this order: "pass.json", "icon.png",
 /// "icon@2x.png", "icon@3x.png", "strip.png", "strip@2x.png", "strip@3x.png". The icon is rendered
@@ -14,4 +16,6 @@ namespace PassBuilder {
 /// gives empty files and is not an error.
 [[nodiscard]] PassFiles makeContentFiles(const CardStyle &card, const PassSettings &settings);
 
-} // namespace PassBuilder
+} // namespace pass
+
+} // namespace tessera

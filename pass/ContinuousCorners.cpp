@@ -1,7 +1,9 @@
-#include "ContinuousCorners.h"
+#include "pass/ContinuousCorners.h"
 
 #include <algorithm>
 #include <array>
+
+namespace tessera {
 
 namespace {
 
@@ -70,3 +72,5 @@ QPainterPath continuousRoundedRect(const QRectF &rect, qreal radius)
     path.closeSubpath();
     return path;
 }
+
+} // namespace tessera

@@ -3,6 +3,8 @@
 #include <QPainterPath>
 #include <QRectF>
 
+namespace tessera {
+
 /// How far along each edge a continuous corner of radius 1 reaches, measured from the corner.
 inline constexpr qreal continuousCornerExtent = 1.52866483;
 
@@ -13,3 +15,5 @@ inline constexpr qreal continuousCornerExtent = 1.52866483;
 /// `radius` is reduced so that two corners never overlap on a short side; a radius of zero or less
 /// gives the plain rectangle.
 [[nodiscard]] QPainterPath continuousRoundedRect(const QRectF &rect, qreal radius);
+
+} // namespace tessera

@@ -1,11 +1,13 @@
-#include "IconArtwork.h"
+#include "pass/IconArtwork.h"
 
-#include "ArtworkStyle.h"
-#include "LogoImage.h"
-#include "PngEncoding.h"
+#include "pass/ArtworkStyle_p.h"
+#include "pass/LogoImage.h"
+#include "pass/PngEncoding.h"
 
 #include <QPainter>
 #include <QTextBoundaryFinder>
+
+namespace tessera {
 
 QString PassArtwork::firstCharacter(const QString &text)
 {
@@ -42,7 +44,9 @@ QImage IconArtwork::render() const
     return PassArtwork::render(layoutSize, [this](QPainter &painter) { paint(painter); });
 }
 
-QByteArray PassBuilder::renderIcon(const CardStyle &card)
+QByteArray pass::renderIcon(const CardStyle &card)
 {
     return encodePng(IconArtwork{card}.render());
 }
+
+} // namespace tessera

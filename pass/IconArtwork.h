@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardStyle.h"
+#include "model/CardStyle.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -8,6 +8,8 @@
 #include <QString>
 
 class QPainter;
+
+namespace tessera {
 
 /// The pass icon of a card, 87 x 87 points: the background colour, and on it either the logo fitted
 /// within 59 x 59 points or, without a (readable) logo, the first character of the title in Inter
@@ -37,7 +39,9 @@ namespace PassArtwork {
 [[nodiscard]] QString firstCharacter(const QString &text);
 } // namespace PassArtwork
 
-namespace PassBuilder {
+namespace pass {
 /// Returns the PNG bytes of the card's icon (261 x 261 pixels), or empty bytes if encoding fails.
 [[nodiscard]] QByteArray renderIcon(const CardStyle &card);
-} // namespace PassBuilder
+} // namespace pass
+
+} // namespace tessera

@@ -1,9 +1,11 @@
-#include "LogoImage.h"
+#include "pass/LogoImage.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 #include <QtMath>
+
+namespace tessera {
 
 QImage PassArtwork::decodeLogo(const std::optional<QByteArray> &bytes, QSize fitInPixels)
 {
@@ -59,3 +61,5 @@ void PassArtwork::drawFitted(QPainter &painter, const QImage &logo, const QRectF
     painter.drawImage(target, scaled);
     painter.restore();
 }
+
+} // namespace tessera

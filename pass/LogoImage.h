@@ -10,6 +10,8 @@
 
 class QPainter;
 
+namespace tessera {
+
 namespace PassArtwork {
 
 /// Decodes logo bytes in any format Qt's image plugins read, applying the picture's own orientation
@@ -35,3 +37,5 @@ inline constexpr QSize logoDecodePixels{177, 177};
 void drawFitted(QPainter &painter, const QImage &logo, const QRectF &box);
 
 } // namespace PassArtwork
+
+} // namespace tessera

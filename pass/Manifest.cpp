@@ -1,10 +1,12 @@
-#include "Manifest.h"
+#include "pass/Manifest.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-QByteArray PassBuilder::makeManifest(const PassFiles &files)
+namespace tessera {
+
+QByteArray pass::makeManifest(const PassFiles &files)
 {
     QJsonObject manifest;
     for (const auto &[name, bytes] : files) {
@@ -13,3 +15,5 @@ QByteArray PassBuilder::makeManifest(const PassFiles &files)
     }
     return QJsonDocument(manifest).toJson(QJsonDocument::Compact);
 }
+
+} // namespace tessera

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "PassFiles.h"
+#include "pass/PassFiles.h"
 
 #include <QByteArray>
 
-namespace PassBuilder {
+namespace tessera {
+
+namespace pass {
 
 /// Returns the bytes of manifest.json for `files`: a compact JSON object with one member per file,
 /// named exactly as the file, whose value is the SHA-1 digest of the file's bytes as 40 lower-case
@@ -12,4 +14,6 @@ namespace PassBuilder {
 /// and nothing else. Never fails.
 [[nodiscard]] QByteArray makeManifest(const PassFiles &files);
 
-} // namespace PassBuilder
+} // namespace pass
+
+} // namespace tessera

@@ -1,6 +1,8 @@
-#include "PassFiles.h"
+#include "pass/PassFiles.h"
 
 #include <algorithm>
+
+namespace tessera {
 
 PassFiles::PassFiles(std::initializer_list<Entry> entries)
 {
@@ -33,3 +35,5 @@ QStringList PassFiles::names() const
         result.append(entry.first);
     return result;
 }
+
+} // namespace tessera

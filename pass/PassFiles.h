@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace tessera {
+
 /// The files of one pass: plain file names (no folder part) mapped to their bytes. Names are unique;
 /// the files keep the order in which they were first inserted, so the manifest and the archive made
 /// from a set are the same on every run.
@@ -36,3 +38,5 @@ public:
 private:
     std::vector<Entry> m_entries;
 };
+
+} // namespace tessera

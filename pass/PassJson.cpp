@@ -1,6 +1,6 @@
-#include "PassJson.h"
+#include "pass/PassJson.h"
 
-#include "UiColorString.h"
+#include "pass/UiColorString_p.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,11 +8,13 @@
 
 #include <algorithm>
 
+namespace tessera {
+
 namespace {
 
 QString colorText(const QString &hex)
 {
-    return PassBuilder::uiColorString(Color::fromHex(hex));
+    return pass::uiColorString(Color::fromHex(hex));
 }
 
 QJsonObject barcode(const CardStyle &card)
@@ -20,7 +22,7 @@ QJsonObject barcode(const CardStyle &card)
     return QJsonObject{
         {QStringLiteral("format"), BarcodeFormats::rawValue(card.barcodeFormat)},
         {QStringLiteral("message"), card.barcodeValue},
-        {QStringLiteral("messageEncoding"), PassBuilder::barcodeMessageEncoding(card.barcodeValue)},
+        {QStringLiteral("messageEncoding"), pass::barcodeMessageEncoding(card.barcodeValue)},
     };
 }
 
@@ -42,14 +44,14 @@ QJsonObject storeCard(const CardStyle &card)
 
 } // namespace
 
-QString PassBuilder::barcodeMessageEncoding(QStringView value)
+QString pass::barcodeMessageEncoding(QStringView value)
 {
     const bool latin1 = std::all_of(value.begin(), value.end(),
                                     [](QChar c) { return c.unicode() <= 0xFF; });
     return latin1 ? QStringLiteral("iso-8859-1") : QStringLiteral("utf-8");
 }
 
-QByteArray PassBuilder::makePassJSON(const CardStyle &card, const PassSettings &settings)
+QByteArray pass::makePassJSON(const CardStyle &card, const PassSettings &settings)
 {
     checkPassSettings(settings);
     const QString organization = card.organizationName.isEmpty() ? card.title : card.organizationName;
@@ -68,3 +70,5 @@ QByteArray PassBuilder::makePassJSON(const CardStyle &card, const PassSettings &
     };
     return QJsonDocument(pass).toJson(QJsonDocument::Indented);
 }
+
+} // namespace tessera

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "CardStyle.h"
-#include "PassSettings.h"
+#include "model/CardStyle.h"
+#include "pass/PassSettings.h"
 
 #include <QByteArray>
 
-namespace PassBuilder {
+namespace tessera {
+
+namespace pass {
 
 /// Returns the bytes of pass.json for `card`: pretty-printed UTF-8 JSON describing a store card with
 /// the identifiers of `settings`, the card's upper-case id as serial number, its organisation name
@@ -20,4 +22,6 @@ namespace PassBuilder {
 /// is at most U+00FF, else "utf-8".
 [[nodiscard]] QString barcodeMessageEncoding(QStringView value);
 
-} // namespace PassBuilder
+} // namespace pass
+
+} // namespace tessera

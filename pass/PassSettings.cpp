@@ -1,6 +1,8 @@
-#include "PassSettings.h"
+#include "pass/PassSettings.h"
 
-#include "SettingsReader.h"
+#include "model/SettingsReader.h"
+
+namespace tessera {
 
 namespace {
 
@@ -104,3 +106,5 @@ PassSettings loadPassSettings()
 {
     return loadPassSettings(settingsFilePath());
 }
+
+} // namespace tessera

@@ -4,6 +4,8 @@
 
 #include <exception>
 
+namespace tessera {
+
 /// The two identifiers written into every pass.
 struct PassSettings
 {
@@ -63,3 +65,5 @@ void checkPassSettings(const PassSettings &settings);
 
 /// loadPassSettings() on settingsFilePath() (tessera.conf).
 [[nodiscard]] PassSettings loadPassSettings();
+
+} // namespace tessera

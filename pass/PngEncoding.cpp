@@ -1,4 +1,4 @@
-#include "PngEncoding.h"
+#include "pass/PngEncoding.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdlib>
 #include <limits>
+
+namespace tessera {
 
 namespace {
 
@@ -175,7 +177,7 @@ QByteArray encodeWithQt(const QImage &image, int quality)
 
 } // namespace
 
-QByteArray PassBuilder::encodePng(const QImage &image, int quality)
+QByteArray pass::encodePng(const QImage &image, int quality)
 {
     if (image.isNull())
         return {};
@@ -207,3 +209,5 @@ QByteArray PassBuilder::encodePng(const QImage &image, int quality)
     putChunk(png, "IEND", {});
     return png;
 }
+
+} // namespace tessera

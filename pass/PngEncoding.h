@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QImage>
 
-namespace PassBuilder {
+namespace tessera {
+
+namespace pass {
 
 /// The PNG quality setting used for artwork: -1 keeps libpng's default, zlib level 6. Qt maps a
 /// quality q of 0...100 to zlib level (100 - q) * 9 / 91. Measured in bench/pass on the strip: level 6
@@ -18,4 +20,6 @@ inline constexpr int defaultPngQuality = -1;
 /// through Qt's writer, which keeps them.
 [[nodiscard]] QByteArray encodePng(const QImage &image, int quality = defaultPngQuality);
 
-} // namespace PassBuilder
+} // namespace pass
+
+} // namespace tessera

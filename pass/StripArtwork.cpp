@@ -1,13 +1,15 @@
-#include "StripArtwork.h"
+#include "pass/StripArtwork.h"
 
-#include "ArtworkStyle.h"
-#include "ContinuousCorners.h"
-#include "LogoImage.h"
-#include "PngEncoding.h"
+#include "pass/ArtworkStyle_p.h"
+#include "pass/ContinuousCorners.h"
+#include "pass/LogoImage.h"
+#include "pass/PngEncoding.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
+
+namespace tessera {
 
 namespace {
 
@@ -91,7 +93,9 @@ QImage StripArtwork::render() const
     return PassArtwork::render(layoutSize, [this](QPainter &painter) { paint(painter); });
 }
 
-QByteArray PassBuilder::renderStrip(const CardStyle &card)
+QByteArray pass::renderStrip(const CardStyle &card)
 {
     return encodePng(StripArtwork{card}.render());
 }
+
+} // namespace tessera

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "CardStyle.h"
+#include "model/CardStyle.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 
 class QPainter;
+
+namespace tessera {
 
 /// The pass strip of a card, 375 x 144 points: the background (a top-left to bottom-right gradient
 /// of the two background colours when the card asks for one, else the first colour), and one row
@@ -36,7 +38,9 @@ struct StripArtwork
     [[nodiscard]] QImage render() const;
 };
 
-namespace PassBuilder {
+namespace pass {
 /// Returns the PNG bytes of the card's strip (1125 x 432 pixels), or empty bytes if encoding fails.
 [[nodiscard]] QByteArray renderStrip(const CardStyle &card);
-} // namespace PassBuilder
+} // namespace pass
+
+} // namespace tessera

@@ -1,9 +1,13 @@
-#include "UiColorString.h"
+#include "pass/UiColorString_p.h"
 
-QString PassBuilder::uiColorString(const Color &color)
+namespace tessera {
+
+QString pass::uiColorString(const Color &color)
 {
     return QStringLiteral("rgb(%1, %2, %3)")
         .arg(Color::toByte(color.red))
         .arg(Color::toByte(color.green))
         .arg(Color::toByte(color.blue));
 }
+
+} // namespace tessera

@@ -1,4 +1,4 @@
-#include "Zip.h"
+#include "pass/Zip.h"
 
 #include <QTimeZone>
 
@@ -9,6 +9,8 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+
+namespace tessera {
 
 namespace {
 
@@ -102,7 +104,7 @@ struct EntryHeader
     quint32 offset = 0;
 };
 
-void putCommonFields(QByteArray &out, const EntryHeader &entry, PassBuilder::DosDateTime stamp)
+void putCommonFields(QByteArray &out, const EntryHeader &entry, pass::DosDateTime stamp)
 {
     put16(out, versionNeeded);
     put16(out, utf8NamesFlag);
@@ -118,7 +120,7 @@ void putCommonFields(QByteArray &out, const EntryHeader &entry, PassBuilder::Dos
 
 } // namespace
 
-PassBuilder::DosDateTime PassBuilder::dosDateTime(const QDateTime &moment)
+pass::DosDateTime pass::dosDateTime(const QDateTime &moment)
 {
     if (!moment.isValid())
         return {0, quint16((1 << 5) | 1)};
@@ -130,7 +132,7 @@ PassBuilder::DosDateTime PassBuilder::dosDateTime(const QDateTime &moment)
             quint16(((year - 1980) << 9) | (date.month() << 5) | date.day())};
 }
 
-QByteArray PassBuilder::zip(const PassFiles &files, const QDateTime &modified, int compressionLevel)
+QByteArray pass::zip(const PassFiles &files, const QDateTime &modified, int compressionLevel)
 {
     if (files.size() > max16)
         throw std::length_error("more than 65535 files in one archive");
@@ -191,7 +193,9 @@ QByteArray PassBuilder::zip(const PassFiles &files, const QDateTime &modified, i
     return archive;
 }
 
-QByteArray PassBuilder::zip(const PassFiles &files)
+QByteArray pass::zip(const PassFiles &files)
 {
     return zip(files, QDateTime::currentDateTimeUtc());
 }
+
+} // namespace tessera

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "PassFiles.h"
+#include "pass/PassFiles.h"
 
 #include <QByteArray>
 #include <QDateTime>
 
-namespace PassBuilder {
+namespace tessera {
+
+namespace pass {
 
 /// The deflate level zip() uses unless told otherwise. Measured in bench/pass on a pass without
 /// logo (147 kB of files, mostly PNG that libpng already deflated): level 1 gives 116 kB in about
@@ -40,4 +42,6 @@ struct DosDateTime
 /// zip() with the current time as modification time.
 [[nodiscard]] QByteArray zip(const PassFiles &files);
 
-} // namespace PassBuilder
+} // namespace pass
+
+} // namespace tessera

@@ -1,8 +1,10 @@
-#include "CmsSigner.h"
+#include "signer/CmsSigner.h"
 
-#include "PemFiles.h"
+#include "signer/PemFiles_p.h"
 
 #include <climits>
+
+namespace tessera {
 
 CmsSigner::CmsSigner(const std::string &certificatePath, const std::string &keyPath,
                      const std::string &chainPath)
@@ -36,3 +38,5 @@ std::string CmsSigner::sign(std::string_view content) const
     const long size = BIO_get_mem_data(output.get(), &data);
     return std::string(data, size_t(size));
 }
+
+} // namespace tessera

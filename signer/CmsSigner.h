@@ -1,9 +1,11 @@
 #pragma once
 
-#include "OpenSslHandles.h"
+#include "signer/OpenSslHandles.h"
 
 #include <string>
 #include <string_view>
+
+namespace tessera {
 
 /// Makes detached CMS signatures (DER) with one signing certificate and its key. Safe to use from
 /// several threads at once: signing only reads the certificate, the key and the chain.
@@ -26,3 +28,5 @@ private:
     Ssl::Key m_key;
     Ssl::CertificateStack m_chain;
 };
+
+} // namespace tessera

@@ -1,4 +1,4 @@
-#include "DevCertificates.h"
+#include "signer/DevCertificates.h"
 
 #include <openssl/bn.h>
 #include <openssl/rand.h>
@@ -6,6 +6,8 @@
 
 #include <utility>
 #include <vector>
+
+namespace tessera {
 
 namespace {
 
@@ -105,3 +107,5 @@ Issued makeTlsCertificate(const Issued &ca)
 }
 
 } // namespace DevCertificates
+
+} // namespace tessera

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "OpenSslHandles.h"
+#include "signer/OpenSslHandles.h"
 
 #include <string>
+
+namespace tessera {
 
 /// Certificates of the development mode, made with OpenSSL: EC P-256 keys, SHA-256 signatures.
 namespace DevCertificates {
@@ -25,3 +27,5 @@ struct Issued
 [[nodiscard]] Issued makeTlsCertificate(const Issued &ca);
 
 } // namespace DevCertificates
+
+} // namespace tessera

@@ -1,14 +1,16 @@
-#include "DevState.h"
+#include "signer/DevState.h"
 
-#include "CmsSigner.h"
-#include "DevCertificates.h"
-#include "PemFiles.h"
-#include "PrivateFile.h"
-#include "Secret.h"
-#include "SignerError.h"
+#include "signer/CmsSigner.h"
+#include "signer/DevCertificates.h"
+#include "signer/PemFiles_p.h"
+#include "signer/PrivateFile_p.h"
+#include "signer/Secret.h"
+#include "signer/SignerError.h"
 
 #include <ctime>
 #include <filesystem>
+
+namespace tessera {
 
 namespace {
 
@@ -80,3 +82,5 @@ DevFiles prepareDevState(const std::string &directory)
         makeCertificates(files);
     return files;
 }
+
+} // namespace tessera

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace tessera {
+
 /// The files of the development mode: a local CA, a signing certificate and a TLS certificate that
 /// it issued, their keys, and the shared secret, all in one private state folder.
 struct DevFiles
@@ -23,3 +25,5 @@ struct DevFiles
 /// Throws SignerError when the folder or the secret file can be read by others, or a file cannot be
 /// written. Returns the paths of the files.
 [[nodiscard]] DevFiles prepareDevState(const std::string &directory);
+
+} // namespace tessera

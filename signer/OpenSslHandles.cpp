@@ -1,6 +1,8 @@
-#include "OpenSslHandles.h"
+#include "signer/OpenSslHandles.h"
 
 #include <openssl/err.h>
+
+namespace tessera {
 
 namespace Ssl {
 
@@ -18,3 +20,5 @@ void fail(const std::string &what)
 }
 
 } // namespace Ssl
+
+} // namespace tessera

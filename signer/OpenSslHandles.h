@@ -5,10 +5,12 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
-#include "SignerError.h"
+#include "signer/SignerError.h"
 
 #include <memory>
 #include <string>
+
+namespace tessera {
 
 /// Owning handles for the OpenSSL objects the signer uses.
 namespace Ssl {
@@ -35,3 +37,5 @@ using Error = SignerError;
 [[noreturn]] void fail(const std::string &what);
 
 } // namespace Ssl
+
+} // namespace tessera

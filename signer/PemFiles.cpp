@@ -1,7 +1,9 @@
-#include "PemFiles.h"
+#include "signer/PemFiles_p.h"
 
 #include <openssl/err.h>
 #include <openssl/pem.h>
+
+namespace tessera {
 
 namespace {
 
@@ -74,3 +76,5 @@ std::string privateKeyPem(EVP_PKEY *key)
 }
 
 } // namespace PemFiles
+
+} // namespace tessera

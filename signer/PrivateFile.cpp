@@ -1,6 +1,6 @@
-#include "PrivateFile.h"
+#include "signer/PrivateFile_p.h"
 
-#include "SignerError.h"
+#include "signer/SignerError.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace tessera {
 
 namespace {
 
@@ -77,3 +79,5 @@ void ensureFolder(const std::string &path)
 }
 
 } // namespace PrivateFile
+
+} // namespace tessera

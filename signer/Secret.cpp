@@ -1,6 +1,6 @@
-#include "Secret.h"
+#include "signer/Secret.h"
 
-#include "SignerError.h"
+#include "signer/SignerError.h"
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
@@ -10,6 +10,8 @@
 #include <iterator>
 
 #include <sys/stat.h>
+
+namespace tessera {
 
 namespace {
 
@@ -87,3 +89,5 @@ bool Check::matches(std::string_view offered) const
 }
 
 } // namespace Secret
+
+} // namespace tessera

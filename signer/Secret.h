@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace tessera {
+
 /// The shared secret that callers send in "X-Tessera-Secret".
 namespace Secret {
 
@@ -32,3 +34,5 @@ private:
 };
 
 } // namespace Secret
+
+} // namespace tessera

@@ -1,13 +1,15 @@
-#include "SignService.h"
+#include "signer/SignService.h"
 
-#include "CmsSigner.h"
-#include "Secret.h"
-#include "SignerError.h"
+#include "signer/CmsSigner.h"
+#include "signer/Secret.h"
+#include "signer/SignerError.h"
 
 #include <httplib.h>
 
 #include <algorithm>
 #include <string>
+
+namespace tessera {
 
 namespace {
 
@@ -90,3 +92,5 @@ void installSignService(httplib::Server &server, const CmsSigner &signer, const 
             response.set_content("Manifestul depășește 1 MiB.\n", textType);
     });
 }
+
+} // namespace tessera

@@ -6,6 +6,8 @@
 namespace httplib {
 class Server;
 }
+namespace tessera {
+
 class CmsSigner;
 namespace Secret {
 class Check;
@@ -28,3 +30,5 @@ inline constexpr std::time_t ioTimeoutSeconds = 5;
 /// or 400. Read and write time-outs and the body limit are set too.
 /// Nothing is logged. `signer` and `secret` must outlive the server.
 void installSignService(httplib::Server &server, const CmsSigner &signer, const Secret::Check &secret);
+
+} // namespace tessera

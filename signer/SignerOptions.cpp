@@ -1,11 +1,13 @@
-#include "SignerOptions.h"
+#include "signer/SignerOptions.h"
 
-#include "SignerError.h"
+#include "signer/SignerError.h"
 
 #include <arpa/inet.h>
 
 #include <charconv>
 #include <map>
+
+namespace tessera {
 
 namespace {
 
@@ -129,3 +131,5 @@ La pornire scrie pe ieșirea standard, câte una pe linie: endpoint=URL și, în
 dezvoltare, ca=FIȘIER și secret-file=FIȘIER. Secretul nu este afișat niciodată.
 )";
 }
+
+} // namespace tessera

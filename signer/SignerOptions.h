@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace tessera {
+
 /// The command line of tessera-signer.
 struct SignerOptions
 {
@@ -29,3 +31,5 @@ struct SignerOptions
 
 /// Returns true when `host` is "localhost", an IPv4 address in 127.0.0.0/8 or "::1".
 [[nodiscard]] bool isLoopbackAddress(const std::string &host);
+
+} // namespace tessera

@@ -1,10 +1,12 @@
-#include "TlsServer.h"
+#include "signer/TlsServer.h"
 
-#include "SignerError.h"
+#include "signer/SignerError.h"
 
 #include <httplib.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+
+namespace tessera {
 
 std::unique_ptr<httplib::SSLServer> makeTlsServer(const std::string &certificateChain, const std::string &key)
 {
@@ -21,3 +23,5 @@ std::unique_ptr<httplib::SSLServer> makeTlsServer(const std::string &certificate
     }
     return server;
 }
+
+} // namespace tessera

@@ -7,8 +7,12 @@ namespace httplib {
 class SSLServer;
 }
 
+namespace tessera {
+
 /// Returns an HTTPS server that presents the certificate chain of the PEM file `certificateChain`
 /// (leaf first) with the private key of `key`, TLS 1.2 or later. Throws SignerError when the files
 /// cannot be loaded or do not match.
 [[nodiscard]] std::unique_ptr<httplib::SSLServer> makeTlsServer(const std::string &certificateChain,
                                                                 const std::string &key);
+
+} // namespace tessera

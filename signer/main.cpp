@@ -1,15 +1,17 @@
-#include "CmsSigner.h"
-#include "DevState.h"
-#include "Secret.h"
-#include "SignService.h"
-#include "SignerError.h"
-#include "SignerOptions.h"
-#include "TlsServer.h"
+#include "signer/CmsSigner.h"
+#include "signer/DevState.h"
+#include "signer/Secret.h"
+#include "signer/SignService.h"
+#include "signer/SignerError.h"
+#include "signer/SignerOptions.h"
+#include "signer/TlsServer.h"
 
 #include <httplib.h>
 
 #include <csignal>
 #include <iostream>
+
+using namespace tessera;
 
 namespace {
 

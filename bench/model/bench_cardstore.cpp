@@ -1,8 +1,8 @@
 // Load and save of cards.json at two sizes, beside the physical floor on the same bytes:
 // reading the file into memory (load) and a durable replace (save).
-#include "CardJson.h"
-#include "CardStore.h"
-#include "DurableFile.h"
+#include "model/CardJson.h"
+#include "model/CardStore.h"
+#include "model/DurableFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+using namespace tessera;
 
 namespace {
 

@@ -2,14 +2,14 @@
 // PNG encoding (at several quality settings, with the resulting sizes), the logo decode, the manifest
 // and the deflate of the archive (at several levels, with the resulting sizes). Two cards: one
 // without logo and one with a ~1 MB JPEG photo as logo.
-#include "ContentFiles.h"
-#include "IconArtwork.h"
-#include "LogoImage.h"
-#include "Manifest.h"
-#include "PassJson.h"
-#include "PngEncoding.h"
-#include "StripArtwork.h"
-#include "Zip.h"
+#include "pass/ContentFiles.h"
+#include "pass/IconArtwork.h"
+#include "pass/LogoImage.h"
+#include "pass/Manifest.h"
+#include "pass/PassJson.h"
+#include "pass/PngEncoding.h"
+#include "pass/StripArtwork.h"
+#include "pass/Zip.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -18,6 +18,8 @@
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
+
+using namespace tessera;
 
 namespace {
 
@@ -72,8 +74,8 @@ const char *label(bool withLogo)
 
 PassFiles completeFiles(bool withLogo)
 {
-    PassFiles files = PassBuilder::makeContentFiles(card(withLogo), settings);
-    files.insert(QStringLiteral("manifest.json"), PassBuilder::makeManifest(files));
+    PassFiles files = pass::makeContentFiles(card(withLogo), settings);
+    files.insert(QStringLiteral("manifest.json"), pass::makeManifest(files));
     files.insert(QStringLiteral("signature"), QByteArray(3300, 's'));
     return files;
 }
@@ -81,7 +83,7 @@ PassFiles completeFiles(bool withLogo)
 void passJson(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(PassBuilder::makePassJSON(card(false), settings));
+        benchmark::DoNotOptimize(pass::makePassJSON(card(false), settings));
 }
 BENCHMARK(passJson)->Unit(benchmark::kMicrosecond);
 
@@ -127,7 +129,7 @@ void encodePng(benchmark::State &state)
     state.SetLabel(strip ? "strip" : "icon");
     qsizetype size = 0;
     for (auto _ : state)
-        size = PassBuilder::encodePng(image, quality).size();
+        size = pass::encodePng(image, quality).size();
     state.counters["png_bytes"] = double(size);
 }
 BENCHMARK(encodePng)
@@ -137,9 +139,9 @@ BENCHMARK(encodePng)
 
 void manifest(benchmark::State &state)
 {
-    const PassFiles files = PassBuilder::makeContentFiles(card(false), settings);
+    const PassFiles files = pass::makeContentFiles(card(false), settings);
     for (auto _ : state)
-        benchmark::DoNotOptimize(PassBuilder::makeManifest(files));
+        benchmark::DoNotOptimize(pass::makeManifest(files));
 }
 BENCHMARK(manifest)->Unit(benchmark::kMicrosecond);
 
@@ -154,7 +156,7 @@ void zipArchive(benchmark::State &state)
     qsizetype size = 0;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (auto _ : state)
-        size = PassBuilder::zip(files, now, level).size();
+        size = pass::zip(files, now, level).size();
     state.counters["input_bytes"] = double(input);
     state.counters["zip_bytes"] = double(size);
 }
@@ -167,10 +169,10 @@ void wholePass(benchmark::State &state)
     state.SetLabel(label(withLogo));
     qsizetype size = 0;
     for (auto _ : state) {
-        PassFiles files = PassBuilder::makeContentFiles(card(withLogo), settings);
-        files.insert(QStringLiteral("manifest.json"), PassBuilder::makeManifest(files));
+        PassFiles files = pass::makeContentFiles(card(withLogo), settings);
+        files.insert(QStringLiteral("manifest.json"), pass::makeManifest(files));
         files.insert(QStringLiteral("signature"), QByteArray(3300, 's'));
-        size = PassBuilder::zip(files).size();
+        size = pass::zip(files).size();
     }
     state.counters["zip_bytes"] = double(size);
 }

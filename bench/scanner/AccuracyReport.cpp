@@ -1,8 +1,8 @@
-#include "AccuracyReport.h"
+#include "bench/scanner/AccuracyReport.h"
 
-#include "Engines.h"
-#include "PictureDecoding.h"
-#include "SharedSet.h"
+#include "bench/scanner/Engines.h"
+#include "services/scanner/PictureDecoding.h"
+#include "bench/scanner/SharedSet.h"
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+namespace tessera {
 
 using namespace Qt::StringLiterals;
 
@@ -132,3 +134,5 @@ int printAccuracyReport(bool upscaled)
                 "zbarimg: one process per picture file, its own decoding included, -Supca.enable -Supce.enable.\n");
     return 0;
 }
+
+} // namespace tessera

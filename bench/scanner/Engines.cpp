@@ -1,7 +1,7 @@
-#include "Engines.h"
+#include "bench/scanner/Engines.h"
 
-#include "BarcodeScanner.h"
-#include "ScannerFormats.h"
+#include "services/scanner/BarcodeScanner.h"
+#include "services/scanner/ScannerFormats.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <string>
+
+namespace tessera {
 
 using namespace Qt::StringLiterals;
 
@@ -125,3 +127,5 @@ EngineRead readWithZbarimg(const QString &path)
     }
     return read;
 }
+
+} // namespace tessera

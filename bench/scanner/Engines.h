@@ -1,11 +1,13 @@
 #pragma once
 
-#include "BarcodeFormat.h"
+#include "model/BarcodeFormat.h"
 
 #include <QImage>
 #include <QString>
 
 #include <optional>
+
+namespace tessera {
 
 /// What one engine read from one picture, and how long it took (milliseconds).
 struct EngineRead {
@@ -25,3 +27,5 @@ struct EngineRead {
 /// zbarimg (zbar-tools) as a process on a picture file, UPC-A and UPC-E reported as such; wall time of the
 /// process, its own file decoding included.
 [[nodiscard]] EngineRead readWithZbarimg(const QString &path);
+
+} // namespace tessera

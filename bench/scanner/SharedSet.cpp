@@ -1,4 +1,4 @@
-#include "SharedSet.h"
+#include "bench/scanner/SharedSet.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +6,8 @@
 #include <QJsonObject>
 
 #include <cstdio>
+
+namespace tessera {
 
 using namespace Qt::StringLiterals;
 
@@ -63,3 +65,5 @@ QByteArray readFile(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+} // namespace tessera

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "BarcodeFormat.h"
+#include "model/BarcodeFormat.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
 #include <vector>
+
+namespace tessera {
 
 /// One picture of the shared barcode set (TESSERA_SHARED_DIR/barcodes/expected.jsonl).
 struct SharedPicture {
@@ -34,3 +36,5 @@ bool sharedSetPresentOrExplain();
 
 /// Returns the file's bytes, empty when unreadable.
 [[nodiscard]] QByteArray readFile(const QString &path);
+
+} // namespace tessera

@@ -5,13 +5,13 @@
 //   bench_scanner --report             per-symbology table for the pictures as stored
 //   bench_scanner --report-upscaled    the same with every picture scaled to about 12 MP
 
-#include "AccuracyReport.h"
-#include "BarcodeScanner.h"
-#include "DecoderClient.h"
-#include "DecoderProtocol.h"
-#include "HelperProcess.h"
-#include "PictureDecoding.h"
-#include "SharedSet.h"
+#include "bench/scanner/AccuracyReport.h"
+#include "services/scanner/BarcodeScanner.h"
+#include "services/scanner/DecoderClient.h"
+#include "services/scanner/decoder/DecoderProtocol.h"
+#include "services/scanner/HelperProcess.h"
+#include "services/scanner/PictureDecoding.h"
+#include "bench/scanner/SharedSet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +19,8 @@
 #include <QProcess>
 
 #include <cstring>
+
+using namespace tessera;
 
 using namespace Qt::StringLiterals;
 

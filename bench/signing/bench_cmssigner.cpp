@@ -1,15 +1,17 @@
 // Cost of one detached CMS signature with the development certificate (EC P-256, SHA-256), by
 // manifest size, and of the secret check: the work the signing service does per request besides TLS
 // and HTTP.
-#include "CmsSigner.h"
-#include "DevState.h"
-#include "Secret.h"
+#include "signer/CmsSigner.h"
+#include "signer/DevState.h"
+#include "signer/Secret.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+using namespace tessera;
 
 namespace {
 

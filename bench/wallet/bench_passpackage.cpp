@@ -1,12 +1,14 @@
-#include "PassArchive.h"
-#include "PassFixtures.h"
-#include "PassPackage.h"
-#include "PassSignature.h"
+#include "services/wallet/PassArchive.h"
+#include "tests/services/wallet/PassFixtures.h"
+#include "services/wallet/PassPackage.h"
+#include "services/wallet/PassSignature.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+using namespace tessera;
 
 namespace {
 

@@ -1,11 +1,13 @@
-#include "ErrorDescription.h"
+#include "services/errors/ErrorDescription.h"
 
-#include "PassSettings.h"
-#include "SigningConfigError.h"
-#include "SigningError.h"
-#include "TerminalText.h"
-#include "TransportError.h"
-#include "WalletError.h"
+#include "pass/PassSettings.h"
+#include "services/signing/SigningConfigError.h"
+#include "services/signing/SigningError.h"
+#include "services/errors/TerminalText.h"
+#include "services/signing/TransportError.h"
+#include "services/wallet/WalletError.h"
+
+namespace tessera {
 
 namespace {
 
@@ -62,3 +64,5 @@ QString errorDetail(const std::exception_ptr &error)
         return terminalLine(errorDescription(std::current_exception()));
     }
 }
+
+} // namespace tessera

@@ -4,6 +4,8 @@
 
 #include <exception>
 
+namespace tessera {
+
 /// Returns the Romanian text a screen shows for a failure: the error's own text where it has one
 /// (WalletError, the settings errors), otherwise genericErrorDescription(). Returns an empty text
 /// only for a null `error`.
@@ -17,3 +19,5 @@
 /// person at a terminal can act on them. Never holds the shared secret, a control character or a
 /// terminal escape sequence (see withoutTerminalControls()).
 [[nodiscard]] QString errorDetail(const std::exception_ptr &error);
+
+} // namespace tessera

@@ -1,4 +1,6 @@
-#include "TerminalText.h"
+#include "services/errors/TerminalText.h"
+
+namespace tessera {
 
 namespace {
 
@@ -90,3 +92,5 @@ QString withoutTerminalControls(QStringView text)
     }
     return kept;
 }
+
+} // namespace tessera

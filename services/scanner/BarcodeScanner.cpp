@@ -1,13 +1,15 @@
-#include "BarcodeScanner.h"
+#include "services/scanner/BarcodeScanner.h"
 
-#include "DecoderClient.h"
-#include "PictureDecoding.h"
-#include "ScannerFormats.h"
+#include "services/scanner/DecoderClient.h"
+#include "services/scanner/PictureDecoding.h"
+#include "services/scanner/ScannerFormats.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
+
+namespace tessera {
 
 namespace BarcodeScanner {
 
@@ -52,3 +54,5 @@ QCoro::Task<std::optional<Result>> scanBytes(QByteArray bytes)
 }
 
 } // namespace BarcodeScanner
+
+} // namespace tessera

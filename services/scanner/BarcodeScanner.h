@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BarcodeFormat.h"
+#include "model/BarcodeFormat.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -9,6 +9,8 @@
 #include <QCoro/QCoroTask>
 
 #include <optional>
+
+namespace tessera {
 
 /// Reads the first barcode out of a still picture and maps its symbology to a card's barcode format.
 ///
@@ -40,3 +42,5 @@ struct Result {
 [[nodiscard]] std::optional<Result> scanNow(const QImage &image);
 
 } // namespace BarcodeScanner
+
+} // namespace tessera

@@ -1,10 +1,12 @@
-#include "DecoderClient.h"
+#include "services/scanner/DecoderClient.h"
 
-#include "DecoderProtocol.h"
-#include "HelperProcess.h"
+#include "services/scanner/decoder/DecoderProtocol.h"
+#include "services/scanner/HelperProcess.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+
+namespace tessera {
 
 using namespace Qt::StringLiterals;
 
@@ -104,3 +106,5 @@ std::optional<std::vector<Symbol>> detect(const QImage &image, const Limits &lim
 }
 
 } // namespace DecoderClient
+
+} // namespace tessera

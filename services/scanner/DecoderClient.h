@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+namespace tessera {
+
 /// Runs the isolated helper process (tessera-decoder) on one picture. Blocking: meant for a worker
 /// thread; it needs no event loop.
 namespace DecoderClient {
@@ -34,3 +36,5 @@ struct Symbol {
 [[nodiscard]] std::optional<std::vector<Symbol>> detect(const QImage &image, const Limits &limits = {});
 
 } // namespace DecoderClient
+
+} // namespace tessera

@@ -1,4 +1,4 @@
-#include "HelperProcess.h"
+#include "services/scanner/HelperProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,6 +13,9 @@
 #include <thread>
 
 extern char **environ;
+
+namespace tessera {
+
 
 namespace HelperProcess {
 
@@ -196,3 +199,5 @@ Outcome run(const std::string &program, const std::vector<std::string> &argument
 }
 
 } // namespace HelperProcess
+
+} // namespace tessera

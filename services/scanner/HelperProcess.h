@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tessera {
+
 /// One run of a helper executable: `input` is written to its standard input while its standard
 /// output is collected; its standard error goes to /dev/null and it inherits no other descriptor.
 /// Blocking and thread-safe; needs no event loop.
@@ -28,3 +30,5 @@ struct Outcome {
                           const std::vector<std::string> &environment = {}, std::size_t maxOutput = 16u << 20);
 
 } // namespace HelperProcess
+
+} // namespace tessera

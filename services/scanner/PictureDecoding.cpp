@@ -1,7 +1,9 @@
-#include "PictureDecoding.h"
+#include "services/scanner/PictureDecoding.h"
 
 #include <QBuffer>
 #include <QImageReader>
+
+namespace tessera {
 
 namespace {
 
@@ -35,3 +37,5 @@ QImage decodePicture(const QByteArray &bytes)
         return {};
     return image;
 }
+
+} // namespace tessera

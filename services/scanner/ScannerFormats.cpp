@@ -1,7 +1,9 @@
-#include "ScannerFormats.h"
+#include "services/scanner/ScannerFormats.h"
 
 #include <array>
 #include <utility>
+
+namespace tessera {
 
 namespace BarcodeScanner {
 
@@ -38,3 +40,5 @@ BarcodeFormat mapFormat(QStringView symbology)
 }
 
 } // namespace BarcodeScanner
+
+} // namespace tessera

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "BarcodeFormat.h"
+#include "model/BarcodeFormat.h"
 
 #include <QStringView>
+
+namespace tessera {
 
 namespace BarcodeScanner {
 
@@ -12,3 +14,5 @@ namespace BarcodeScanner {
 [[nodiscard]] BarcodeFormat mapFormat(QStringView symbology);
 
 } // namespace BarcodeScanner
+
+} // namespace tessera

@@ -1,8 +1,10 @@
-#include "DevelopmentIdentifiers.h"
+#include "services/signing/DevelopmentIdentifiers.h"
 
-#include "SigningConfigError.h"
-#include "SigningSettings.h"
-#include "SigningTarget.h"
+#include "services/signing/SigningConfigError.h"
+#include "services/signing/SigningSettings.h"
+#include "services/signing/SigningTarget.h"
+
+namespace tessera {
 
 namespace DevelopmentIdentifiers {
 
@@ -31,3 +33,5 @@ QString configuredWarning()
 }
 
 } // namespace DevelopmentIdentifiers
+
+} // namespace tessera

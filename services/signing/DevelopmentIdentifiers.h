@@ -1,9 +1,11 @@
 #pragma once
 
-#include "PassSettings.h"
+#include "pass/PassSettings.h"
 
 #include <QString>
 #include <QUrl>
+
+namespace tessera {
 
 /// Whether a pass about to be signed still carries a built-in development identifier
 /// (PassSettingsDefaults) while its signing service is not on this machine: such a pass is signed,
@@ -21,3 +23,5 @@ namespace DevelopmentIdentifiers {
 [[nodiscard]] QString configuredWarning();
 
 } // namespace DevelopmentIdentifiers
+
+} // namespace tessera

@@ -1,9 +1,11 @@
-#include "PassBuild.h"
+#include "services/signing/PassBuild.h"
 
-#include "ContentFiles.h"
-#include "Manifest.h"
-#include "SigningClient.h"
-#include "Zip.h"
+#include "pass/ContentFiles.h"
+#include "pass/Manifest.h"
+#include "services/signing/SigningClient.h"
+#include "pass/Zip.h"
+
+namespace tessera {
 
 namespace {
 
@@ -12,7 +14,7 @@ QByteArray archive(PassFiles files, const QByteArray &manifest, const QByteArray
 {
     files.insert(QStringLiteral("manifest.json"), manifest);
     files.insert(QStringLiteral("signature"), signature);
-    return PassBuilder::zip(files);
+    return pass::zip(files);
 }
 
 } // namespace
@@ -36,3 +38,5 @@ QCoro::Task<QByteArray> buildWith(CardStyle card, PassSettings passSettings, Sig
 }
 
 } // namespace PassBuilder
+
+} // namespace tessera

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "CardStyle.h"
-#include "PassSettings.h"
-#include "SigningSession.h"
-#include "SigningSettings.h"
+#include "model/CardStyle.h"
+#include "pass/PassSettings.h"
+#include "services/signing/SigningSession.h"
+#include "services/signing/SigningSettings.h"
 
 #include <QByteArray>
 
 #include <QCoro/QCoroTask>
+
+namespace tessera {
 
 namespace PassBuilder {
 
@@ -28,3 +30,5 @@ namespace PassBuilder {
                                                 SigningSettings signingSettings);
 
 } // namespace PassBuilder
+
+} // namespace tessera

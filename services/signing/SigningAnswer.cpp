@@ -1,9 +1,11 @@
-#include "SigningAnswer.h"
+#include "services/signing/SigningAnswer_p.h"
 
-#include "SigningError.h"
-#include "TransportError.h"
+#include "services/signing/SigningError.h"
+#include "services/signing/TransportError.h"
 
 #include <QStringDecoder>
+
+namespace tessera {
 
 namespace SigningAnswer {
 
@@ -35,3 +37,5 @@ QByteArray accept(const Reply &reply)
 }
 
 } // namespace SigningAnswer
+
+} // namespace tessera

@@ -1,8 +1,8 @@
-#include "SigningClient.h"
+#include "services/signing/SigningClient.h"
 
-#include "SigningAnswer.h"
-#include "SigningSession.h"
-#include "SigningTarget.h"
+#include "services/signing/SigningAnswer_p.h"
+#include "services/signing/SigningSession.h"
+#include "services/signing/SigningTarget.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <memory>
+
+namespace tessera {
 
 namespace {
 
@@ -94,3 +96,5 @@ QCoro::Task<QByteArray> sign(QByteArray manifest, SigningSettings settings)
 }
 
 } // namespace SigningClient
+
+} // namespace tessera

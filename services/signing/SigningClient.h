@@ -1,11 +1,13 @@
 #pragma once
 
-#include "SigningSession.h"
-#include "SigningSettings.h"
+#include "services/signing/SigningSession.h"
+#include "services/signing/SigningSettings.h"
 
 #include <QByteArray>
 
 #include <QCoro/QCoroTask>
+
+namespace tessera {
 
 /// Has the remote signing service sign a pass manifest.
 ///
@@ -26,3 +28,5 @@ namespace SigningClient {
 [[nodiscard]] QCoro::Task<QByteArray> sign(QByteArray manifest, SigningSettings settings);
 
 } // namespace SigningClient
+
+} // namespace tessera

@@ -1,7 +1,11 @@
-#include "SigningConfigError.h"
+#include "services/signing/SigningConfigError.h"
+
+namespace tessera {
 
 SigningConfigError::SigningConfigError(QString message)
     : m_message(std::move(message))
     , m_what(m_message.toUtf8())
 {
 }
+
+} // namespace tessera

@@ -5,6 +5,8 @@
 
 #include <exception>
 
+namespace tessera {
+
 /// The signing settings cannot be used: a missing or malformed endpoint or secret, an unreadable CA
 /// file, or a configuration file that others can read. Raised when signing is attempted, before any
 /// request is sent. Its message is Romanian text for the user and never holds the secret.
@@ -20,3 +22,5 @@ private:
     QString m_message;
     QByteArray m_what;
 };
+
+} // namespace tessera

@@ -1,4 +1,6 @@
-#include "SigningError.h"
+#include "services/signing/SigningError.h"
+
+namespace tessera {
 
 SigningError::SigningError(Kind kind, QString message)
     : m_kind(kind)
@@ -17,3 +19,5 @@ SigningError SigningError::badResponse()
 {
     return SigningError(Kind::badResponse, QString());
 }
+
+} // namespace tessera

@@ -5,6 +5,8 @@
 
 #include <exception>
 
+namespace tessera {
+
 /// A failure of the signing exchange that the service itself caused. It carries no text for the
 /// user: a screen shows the generic description of an error for it.
 class SigningError : public std::exception
@@ -35,3 +37,5 @@ private:
     QString m_message;
     QByteArray m_what;
 };
+
+} // namespace tessera

@@ -1,12 +1,14 @@
-#include "SigningSession.h"
+#include "services/signing/SigningSession.h"
 
-#include "SigningSettings.h"
+#include "services/signing/SigningSettings.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QThread>
+
+namespace tessera {
 
 SigningSession::SigningSession() = default;
 
@@ -45,3 +47,5 @@ void SigningSession::matchConnectionsToTrust(const QList<QSslCertificate> &trust
         networkAccessManager().clearConnectionCache();
     m_previousTrust = trust;
 }
+
+} // namespace tessera

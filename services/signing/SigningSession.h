@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SigningTarget.h"
+#include "services/signing/SigningTarget.h"
 
 #include <QList>
 #include <QSslCertificate>
@@ -9,6 +9,8 @@
 #include <optional>
 
 class QNetworkAccessManager;
+
+namespace tessera {
 
 /// What the signing requests of one run of the application or of the command line share: the
 /// network access manager (and with it the open connections), the checked settings and the trust
@@ -46,3 +48,5 @@ private:
     std::optional<QList<QSslCertificate>> m_systemCaCertificates;
     std::optional<QList<QSslCertificate>> m_previousTrust;
 };
+
+} // namespace tessera

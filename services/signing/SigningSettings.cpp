@@ -1,12 +1,14 @@
-#include "SigningSettings.h"
+#include "services/signing/SigningSettings.h"
 
-#include "SettingsReader.h"
-#include "SigningConfigError.h"
+#include "model/SettingsReader.h"
+#include "services/signing/SigningConfigError.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <sys/stat.h>
+
+namespace tessera {
 
 namespace {
 
@@ -44,3 +46,5 @@ SigningSettings SigningSettings::load()
 {
     return load(settingsFilePath());
 }
+
+} // namespace tessera

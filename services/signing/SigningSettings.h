@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace tessera {
+
 /// The signing settings as configured, not yet checked. The secret is held here as text; nothing in
 /// this unit prints, logs or formats it.
 struct SigningSettings
@@ -24,3 +26,5 @@ struct SigningSettings
     /// load() on settingsFilePath() (tessera.conf).
     [[nodiscard]] static SigningSettings load();
 };
+
+} // namespace tessera

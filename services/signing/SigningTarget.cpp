@@ -1,10 +1,12 @@
-#include "SigningTarget.h"
+#include "services/signing/SigningTarget.h"
 
-#include "SigningConfigError.h"
+#include "services/signing/SigningConfigError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+
+namespace tessera {
 
 namespace {
 
@@ -100,3 +102,5 @@ SigningTarget SigningTarget::fromSettings(const SigningSettings &settings)
     target.caFileCertificates = checkedCaCertificates(settings.caFile);
     return target;
 }
+
+} // namespace tessera

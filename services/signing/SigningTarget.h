@@ -1,11 +1,13 @@
 #pragma once
 
-#include "SigningSettings.h"
+#include "services/signing/SigningSettings.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QSslCertificate>
 #include <QUrl>
+
+namespace tessera {
 
 /// Checked signing settings, ready for a request.
 struct SigningTarget
@@ -30,3 +32,5 @@ struct SigningTarget
 
 /// Returns true when `secret` is exactly 48 characters, each 0-9 or a-f.
 [[nodiscard]] bool isValidSigningSecret(QStringView secret);
+
+} // namespace tessera

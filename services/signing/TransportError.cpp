@@ -1,4 +1,6 @@
-#include "TransportError.h"
+#include "services/signing/TransportError.h"
+
+namespace tessera {
 
 TransportError::TransportError(QNetworkReply::NetworkError code, QString message)
     : m_code(code)
@@ -6,3 +8,5 @@ TransportError::TransportError(QNetworkReply::NetworkError code, QString message
     , m_what(m_message.toUtf8())
 {
 }
+
+} // namespace tessera

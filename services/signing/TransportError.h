@@ -6,6 +6,8 @@
 
 #include <exception>
 
+namespace tessera {
+
 /// The transport failed before an HTTP answer came: no network, host not found, connection refused,
 /// TLS failure, time-out. It keeps Qt's error code and Qt's (English) text unchanged.
 class TransportError : public std::exception
@@ -23,3 +25,5 @@ private:
     QString m_message;
     QByteArray m_what;
 };
+
+} // namespace tessera

@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+namespace tessera {
+
 /// Runs a nested event loop until `task` finishes and returns its result, or rethrows the exception
 /// it ended with. For a command-line front end or a test that has no coroutine of its own to await
 /// from; call it on the thread of the application object. (QCoro 0.8's QCoro::waitFor() never
@@ -49,3 +51,5 @@ inline void waitForTask(QCoro::Task<void> task)
 {
     waitForTask(WaitForTaskDetail::completed(std::move(task)));
 }
+
+} // namespace tessera

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace tessera {
+
 struct LoadedPass;
 
 /// Shows the add-pass sheet for a loaded pass. The application makes one and passes it to
@@ -14,3 +16,5 @@ public:
     /// screen to show it on; nothing is on screen then. Called on the GUI thread.
     [[nodiscard]] virtual bool present(const LoadedPass &pass) = 0;
 };
+
+} // namespace tessera

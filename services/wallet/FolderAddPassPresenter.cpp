@@ -1,4 +1,6 @@
-#include "FolderAddPassPresenter.h"
+#include "services/wallet/FolderAddPassPresenter.h"
+
+namespace tessera {
 
 FolderAddPassPresenter::FolderAddPassPresenter(WalletFolder folder)
     : m_folder(std::move(folder))
@@ -17,3 +19,5 @@ bool FolderAddPassPresenter::present(const LoadedPass &pass)
         return false;
     }
 }
+
+} // namespace tessera

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "AddPassPresenter.h"
-#include "WalletFolder.h"
+#include "services/wallet/AddPassPresenter.h"
+#include "services/wallet/WalletFolder.h"
+
+namespace tessera {
 
 /// Stands in for the add-pass sheet where there is no screen (the command line): it answers
 /// "Adaugă" at once and stores the pass in the wallet folder, as the sheet's button does.
@@ -23,3 +25,5 @@ private:
     QString m_storedPath;
     QString m_error;
 };
+
+} // namespace tessera

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace tessera {
+
 /// The barcode a pass shows: the first entry of "barcodes" (or the older single "barcode").
 struct PassBarcode
 {
@@ -42,3 +44,5 @@ struct LoadedPass
     QList<PassField> backFields;
     QDateTime signingTime;           ///< the signer's signing time, in UTC
 };
+
+} // namespace tessera

@@ -1,8 +1,10 @@
-#include "PassArchive.h"
+#include "services/wallet/PassArchive.h"
 
 #include <zip.h>
 
 #include <memory>
+
+namespace tessera {
 
 namespace PassArchive {
 namespace {
@@ -155,3 +157,5 @@ std::variant<QMap<QString, QByteArray>, PassRefusal> read(const QByteArray &byte
 }
 
 } // namespace PassArchive
+
+} // namespace tessera

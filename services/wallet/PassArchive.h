@@ -1,12 +1,14 @@
 #pragma once
 
-#include "PassRefusal.h"
+#include "services/wallet/PassRefusal.h"
 
 #include <QByteArray>
 #include <QMap>
 #include <QString>
 
 #include <variant>
+
+namespace tessera {
 
 /// Reads a pass archive (a ZIP file) with libzip, with limits that hold against hostile archives.
 namespace PassArchive {
@@ -27,3 +29,5 @@ inline constexpr qsizetype maxContentSize = 32 * 1024 * 1024; ///< uncompressed 
 [[nodiscard]] bool isPlainName(QStringView name);
 
 } // namespace PassArchive
+
+} // namespace tessera

@@ -1,7 +1,9 @@
-#include "PassDescription.h"
+#include "services/wallet/PassDescription.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+
+namespace tessera {
 
 namespace PassDescription {
 namespace {
@@ -149,3 +151,5 @@ std::optional<PassRefusal> read(const QByteArray &passJson, LoadedPass &pass)
 }
 
 } // namespace PassDescription
+
+} // namespace tessera

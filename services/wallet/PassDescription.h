@@ -1,11 +1,13 @@
 #pragma once
 
-#include "LoadedPass.h"
-#include "PassRefusal.h"
+#include "services/wallet/LoadedPass.h"
+#include "services/wallet/PassRefusal.h"
 
 #include <QByteArray>
 
 #include <optional>
+
+namespace tessera {
 
 /// The pass.json check of the pass loader.
 namespace PassDescription {
@@ -21,3 +23,5 @@ namespace PassDescription {
 [[nodiscard]] std::optional<PassRefusal> read(const QByteArray &passJson, LoadedPass &pass);
 
 } // namespace PassDescription
+
+} // namespace tessera

@@ -1,8 +1,10 @@
-#include "PassManifest.h"
+#include "services/wallet/PassManifest_p.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+namespace tessera {
 
 namespace PassManifest {
 namespace {
@@ -68,3 +70,5 @@ std::optional<PassRefusal> check(const QMap<QString, QByteArray> &files)
 }
 
 } // namespace PassManifest
+
+} // namespace tessera

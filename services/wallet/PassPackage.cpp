@@ -1,9 +1,11 @@
-#include "PassPackage.h"
+#include "services/wallet/PassPackage.h"
 
-#include "PassArchive.h"
-#include "PassDescription.h"
-#include "PassManifest.h"
-#include "PassSignature.h"
+#include "services/wallet/PassArchive.h"
+#include "services/wallet/PassDescription.h"
+#include "services/wallet/PassManifest_p.h"
+#include "services/wallet/PassSignature.h"
+
+namespace tessera {
 
 namespace PassPackage {
 
@@ -36,3 +38,5 @@ Result load(QByteArray bytes, const PassTrust &trust)
 }
 
 } // namespace PassPackage
+
+} // namespace tessera

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "LoadedPass.h"
-#include "PassRefusal.h"
-#include "PassTrust.h"
+#include "services/wallet/LoadedPass.h"
+#include "services/wallet/PassRefusal.h"
+#include "services/wallet/PassTrust.h"
 
 #include <QByteArray>
 
 #include <variant>
+
+namespace tessera {
 
 /// The wallet's "load a pass from bytes": accepts an archive only when a wallet would.
 namespace PassPackage {
@@ -22,3 +24,5 @@ using Result = std::variant<LoadedPass, PassRefusal>;
 [[nodiscard]] Result load(QByteArray bytes, const PassTrust &trust);
 
 } // namespace PassPackage
+
+} // namespace tessera

@@ -1,4 +1,6 @@
-#include "PassRefusal.h"
+#include "services/wallet/PassRefusal.h"
+
+namespace tessera {
 
 QString describePassRefusal(PassRefusalReason reason)
 {
@@ -63,3 +65,5 @@ QString PassRefusal::message() const
     const QString text = describePassRefusal(reason);
     return detail.isEmpty() ? text : text + QStringLiteral(": ") + detail;
 }
+
+} // namespace tessera

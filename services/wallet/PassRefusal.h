@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace tessera {
+
 /// Why the pass loader refused an archive. Each reason names one check, in the order they run.
 enum class PassRefusalReason {
     archiveTooLarge,        ///< more than PassArchive::maxArchiveSize bytes
@@ -43,3 +45,5 @@ struct PassRefusal
 
 /// Returns the reason's code name, for example "digestMismatch" (stable; used by scripts and tests).
 [[nodiscard]] QString passRefusalCode(PassRefusalReason reason);
+
+} // namespace tessera

@@ -1,4 +1,4 @@
-#include "PassSignature.h"
+#include "services/wallet/PassSignature.h"
 
 #include <QFile>
 
@@ -10,6 +10,8 @@
 
 #include <ctime>
 #include <memory>
+
+namespace tessera {
 
 namespace PassSignature {
 namespace {
@@ -129,3 +131,5 @@ std::variant<QDateTime, PassRefusal> check(const QByteArray &manifest, const QBy
 }
 
 } // namespace PassSignature
+
+} // namespace tessera

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "PassRefusal.h"
-#include "PassTrust.h"
+#include "services/wallet/PassRefusal.h"
+#include "services/wallet/PassTrust.h"
 
 #include <QByteArray>
 #include <QDateTime>
 
 #include <variant>
+
+namespace tessera {
 
 /// The signature check of the pass loader (OpenSSL CMS).
 namespace PassSignature {
@@ -19,3 +21,5 @@ namespace PassSignature {
                                                          const PassTrust &trust);
 
 } // namespace PassSignature
+
+} // namespace tessera

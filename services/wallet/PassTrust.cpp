@@ -1,8 +1,10 @@
-#include "PassTrust.h"
+#include "services/wallet/PassTrust.h"
 
-#include "SigningSettings.h"
+#include "services/signing/SigningSettings.h"
 
-#include "SettingsReader.h"
+#include "model/SettingsReader.h"
+
+namespace tessera {
 
 PassTrust PassTrust::system()
 {
@@ -28,3 +30,5 @@ PassTrust PassTrust::fromSettings()
 {
     return fromSettings(settingsFilePath());
 }
+
+} // namespace tessera

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace tessera {
+
 /// Which certificates a pass signature must chain to: the certificates of one PEM file, or the
 /// system's trust store.
 class PassTrust
@@ -28,3 +30,5 @@ public:
 private:
     QString m_caFile;
 };
+
+} // namespace tessera

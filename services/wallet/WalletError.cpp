@@ -1,4 +1,6 @@
-#include "WalletError.h"
+#include "services/wallet/WalletError.h"
+
+namespace tessera {
 
 WalletError::WalletError(Case errorCase, QString detail)
     : m_case(errorCase)
@@ -20,3 +22,5 @@ const char *WalletError::what() const noexcept
 {
     return m_what.constData();
 }
+
+} // namespace tessera

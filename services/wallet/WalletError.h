@@ -5,6 +5,8 @@
 
 #include <exception>
 
+namespace tessera {
+
 /// A failure of the wallet hand-off. Two values are equal when their cases are equal; the detail is
 /// carried for the command line and for tests and is never shown on a screen.
 class WalletError : public std::exception
@@ -35,3 +37,5 @@ private:
     QString m_detail;
     QByteArray m_what;
 };
+
+} // namespace tessera

@@ -1,13 +1,15 @@
-#include "WalletFolder.h"
+#include "services/wallet/WalletFolder.h"
 
-#include "DurableFile.h"
-#include "PassArchive.h"
-#include "PassPackage.h"
+#include "model/DurableFile.h"
+#include "services/wallet/PassArchive.h"
+#include "services/wallet/PassPackage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
+namespace tessera {
 
 namespace {
 
@@ -96,3 +98,5 @@ bool WalletFolder::isSafeSerialNumber(QStringView serialNumber)
     }
     return true;
 }
+
+} // namespace tessera

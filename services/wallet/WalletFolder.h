@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DataLocation.h"
-#include "LoadedPass.h"
-#include "PassRefusal.h"
-#include "PassTrust.h"
+#include "model/DataLocation.h"
+#include "services/wallet/LoadedPass.h"
+#include "services/wallet/PassRefusal.h"
+#include "services/wallet/PassTrust.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,6 +11,8 @@
 
 #include <exception>
 #include <optional>
+
+namespace tessera {
 
 /// A pass file found in the wallet folder.
 struct StoredPass
@@ -45,7 +47,7 @@ class WalletFolder
 {
 public:
     /// The wallet folder of `dataDirectory` (default: dataDirectory(), TESSERA_DATA_DIR aware).
-    explicit WalletFolder(const QString &dataDirectory = ::dataDirectory());
+    explicit WalletFolder(const QString &dataDirectory = tessera::dataDirectory());
 
     [[nodiscard]] const QString &path() const { return m_path; }
 
@@ -69,3 +71,5 @@ public:
 private:
     QString m_path;
 };
+
+} // namespace tessera

@@ -1,15 +1,17 @@
-#include "WalletService.h"
+#include "services/wallet/WalletService.h"
 
-#include "DataLocation.h"
-#include "PassBuild.h"
-#include "PassPackage.h"
-#include "WalletError.h"
-#include "WalletFolder.h"
+#include "model/DataLocation.h"
+#include "services/signing/PassBuild.h"
+#include "services/wallet/PassPackage.h"
+#include "services/wallet/WalletError.h"
+#include "services/wallet/WalletFolder.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 #include <stdexcept>
+
+namespace tessera {
 
 namespace WalletService {
 namespace {
@@ -53,3 +55,5 @@ QCoro::Task<void> addToWallet(CardStyle card, Options options)
 }
 
 } // namespace WalletService
+
+} // namespace tessera

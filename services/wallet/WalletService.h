@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AddPassPresenter.h"
-#include "CardStyle.h"
-#include "PassTrust.h"
+#include "services/wallet/AddPassPresenter.h"
+#include "model/CardStyle.h"
+#include "services/wallet/PassTrust.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <optional>
+
+namespace tessera {
 
 class SigningSession;
 
@@ -48,3 +50,5 @@ struct Options
 [[nodiscard]] QCoro::Task<void> addToWallet(CardStyle card, Options options);
 
 } // namespace WalletService
+
+} // namespace tessera

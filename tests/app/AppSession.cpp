@@ -1,10 +1,12 @@
-#include "AppSession.h"
+#include "tests/app/AppSession.h"
 
-#include "CardStore.h"
+#include "model/CardStore.h"
 
 #include <QFile>
 #include <QQuickWindow>
 #include <QTest>
+
+namespace tessera {
 
 AppSession::AppSession(const QList<CardStyle> &cards)
 {
@@ -51,3 +53,5 @@ AppSession::~AppSession()
     m_screen.reset();
     m_app.reset();
 }
+
+} // namespace tessera

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "ScreenDriver.h"
-#include "TesseraApp.h"
+#include "tests/app/ScreenDriver.h"
+#include "app/TesseraApp.h"
 
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
+
+namespace tessera {
 
 /// The app started on a data folder of its own (TESSERA_DATA_DIR points at it), its window shown,
 /// exposed and active, with a ScreenDriver on it.
@@ -34,3 +36,5 @@ private:
     std::unique_ptr<ScreenDriver> m_screen;
     bool m_ok = false;
 };
+
+} // namespace tessera

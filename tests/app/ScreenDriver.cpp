@@ -1,4 +1,4 @@
-#include "ScreenDriver.h"
+#include "tests/app/ScreenDriver.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -7,6 +7,8 @@
 #include <QStyleHints>
 #include <QTest>
 #include <QWheelEvent>
+
+namespace tessera {
 
 namespace {
 
@@ -205,3 +207,5 @@ QObject *ScreenDriver::findVisibleObject(const char *className) const
 {
     return findObject(m_window.contentItem(), className);
 }
+
+} // namespace tessera

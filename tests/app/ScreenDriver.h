@@ -8,6 +8,8 @@ class QObject;
 class QQuickItem;
 class QQuickWindow;
 
+namespace tessera {
+
 /// Drives a Tessera window the way a person does: finds what is on screen by its visible text or
 /// accessible name, clicks, types and scrolls with input events.
 class ScreenDriver
@@ -47,3 +49,5 @@ public:
 private:
     QQuickWindow &m_window;
 };
+
+} // namespace tessera

@@ -1,8 +1,8 @@
-#include "CardStore.h"
-#include "DevSignerProcess.h"
-#include "PassBarcodeImage.h"
-#include "PngEncoding.h"
-#include "AppSession.h"
+#include "model/CardStore.h"
+#include "tests/signer/DevSignerProcess.h"
+#include "app/PassBarcodeImage.h"
+#include "pass/PngEncoding.h"
+#include "tests/app/AppSession.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace tessera;
 
 namespace {
 

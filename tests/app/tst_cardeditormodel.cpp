@@ -1,10 +1,10 @@
-#include "CardEditorModel.h"
-#include "SigningSession.h"
-#include "WalletHandOff.h"
-#include "CardStore.h"
-#include "PassBarcodeImage.h"
-#include "PngEncoding.h"
-#include "SigningError.h"
+#include "app/CardEditorModel.h"
+#include "services/signing/SigningSession.h"
+#include "app/WalletHandOff.h"
+#include "model/CardStore.h"
+#include "app/PassBarcodeImage.h"
+#include "pass/PngEncoding.h"
+#include "services/signing/SigningError.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -16,6 +16,8 @@
 #include <QTimer>
 
 #include <QCoro/QCoroTimer>
+
+using namespace tessera;
 
 namespace {
 
@@ -31,7 +33,7 @@ QUrl writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &
 
 QByteArray pictureOf(const QImage &image)
 {
-    return PassBuilder::encodePng(image);
+    return pass::encodePng(image);
 }
 
 QByteArray blankPicture()

@@ -1,5 +1,5 @@
-#include "CardListModel.h"
-#include "CardStore.h"
+#include "app/CardListModel.h"
+#include "model/CardStore.h"
 
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>
@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace tessera;
 
 class TestCardListModel : public QObject
 {

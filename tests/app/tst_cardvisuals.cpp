@@ -1,10 +1,10 @@
-#include "CardVisuals.h"
-#include "ErrorDescription.h"
-#include "PassBarcodeImage.h"
-#include "PngEncoding.h"
-#include "SigningConfigError.h"
-#include "SigningError.h"
-#include "WalletError.h"
+#include "app/CardVisuals.h"
+#include "services/errors/ErrorDescription.h"
+#include "app/PassBarcodeImage.h"
+#include "pass/PngEncoding.h"
+#include "services/signing/SigningConfigError.h"
+#include "services/signing/SigningError.h"
+#include "services/wallet/WalletError.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include <stdexcept>
+
+using namespace tessera;
 
 namespace {
 
@@ -81,13 +83,13 @@ private Q_SLOTS:
     {
         QImage red(400, 400, QImage::Format_RGB32);
         red.fill(Qt::red);
-        const QImage thumbnail = CardVisuals::logoThumbnail(PassBuilder::encodePng(red));
+        const QImage thumbnail = CardVisuals::logoThumbnail(pass::encodePng(red));
         QCOMPARE(thumbnail.size(), QSize(108, 108));
         QCOMPARE(qAlpha(thumbnail.pixel(0, 0)), 0);     // outside the rounded corner
         QCOMPARE(qAlpha(thumbnail.pixel(107, 107)), 0);
         QCOMPARE(thumbnail.pixelColor(54, 54), QColor(Qt::red));
         QCOMPARE(thumbnail.pixelColor(54, 1).alpha(), 255); // the edge is straight away from corners
-        QVERIFY(CardVisuals::logoSource(PassBuilder::encodePng(red)).toString().startsWith(u"data:image/png;base64,"));
+        QVERIFY(CardVisuals::logoSource(pass::encodePng(red)).toString().startsWith(u"data:image/png;base64,"));
     }
 
     void undecodableLogoIsLeftOut_data()

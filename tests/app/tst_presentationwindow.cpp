@@ -1,9 +1,9 @@
-#include "AwaitTask.h"
-#include "LoadedPass.h"
-#include "PassFixtures.h"
-#include "PresentationWindow.h"
-#include "WalletError.h"
-#include "WalletService.h"
+#include "tests/services/wallet/AwaitTask.h"
+#include "services/wallet/LoadedPass.h"
+#include "tests/services/wallet/PassFixtures.h"
+#include "app/PresentationWindow.h"
+#include "services/wallet/WalletError.h"
+#include "services/wallet/WalletService.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFile>
@@ -15,6 +15,8 @@
 
 #include <chrono>
 #include <memory>
+
+using namespace tessera;
 
 using namespace std::chrono_literals;
 

@@ -1,6 +1,6 @@
-#include "CardStoreSingleton.h"
-#include "CardStore.h"
-#include "TesseraApp.h"
+#include "app/CardStoreSingleton.h"
+#include "model/CardStore.h"
+#include "app/TesseraApp.h"
 
 #include <QDirIterator>
 #include <QGuiApplication>
@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace tessera;
 
 // Every QML file of the Tessera module compiles and every screen that can stand alone is created.
 class TestQmlSmoke : public QObject

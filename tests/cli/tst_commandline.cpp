@@ -1,11 +1,11 @@
-#include "CardJson.h"
-#include "CardStore.h"
-#include "CommandLine.h"
-#include "DrawnBarcode.h"
-#include "PassCommands.h"
-#include "PassFixtures.h"
-#include "SigningPeer.h"
-#include "WindowRequest.h"
+#include "model/CardJson.h"
+#include "model/CardStore.h"
+#include "cli/CommandLine.h"
+#include "tests/services/scanner/DrawnBarcode.h"
+#include "cli/PassCommands.h"
+#include "tests/services/wallet/PassFixtures.h"
+#include "tests/services/signing/SigningPeer.h"
+#include "cli/WindowRequest.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace tessera;
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "AwaitTask.h"
-#include "CliError.h"
-#include "CommandLine.h"
-#include "PassFixtures.h"
-#include "SigningError.h"
-#include "WalletCommands.h"
+#include "tests/services/wallet/AwaitTask.h"
+#include "cli/CliError_p.h"
+#include "cli/CommandLine.h"
+#include "tests/services/wallet/PassFixtures.h"
+#include "services/signing/SigningError.h"
+#include "cli/WalletCommands.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include <chrono>
+
+using namespace tessera;
 
 using namespace std::chrono_literals;
 

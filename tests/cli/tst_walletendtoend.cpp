@@ -1,16 +1,18 @@
-#include "AwaitTask.h"
-#include "DevSignerProcess.h"
-#include "FolderAddPassPresenter.h"
-#include "LoadedPass.h"
-#include "WalletCommands.h"
-#include "WalletError.h"
-#include "SigningSession.h"
-#include "WalletService.h"
+#include "tests/services/wallet/AwaitTask.h"
+#include "tests/signer/DevSignerProcess.h"
+#include "services/wallet/FolderAddPassPresenter.h"
+#include "services/wallet/LoadedPass.h"
+#include "cli/WalletCommands.h"
+#include "services/wallet/WalletError.h"
+#include "services/signing/SigningSession.h"
+#include "services/wallet/WalletService.h"
 
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace tessera;
 
 namespace {
 

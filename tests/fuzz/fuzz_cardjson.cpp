@@ -1,7 +1,7 @@
 // Fuzzes the cards.json readers: the fast reader against the general one (they must agree on every
 // input), the encode/decode round trip of whatever decodes, and the store's load of the same bytes.
-#include "CardJson.h"
-#include "CardStore.h"
+#include "model/CardJson.h"
+#include "model/CardStore.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+using namespace tessera;
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Fuzzes Color::fromHex against a plain reading of its contract, and the hex round trip.
-#include "Color.h"
+#include "model/Color.h"
 
 #include <QString>
 
@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+
+using namespace tessera;
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Fuzzes the wallet's pass loader on arbitrary bytes (ZIP reading under limits, manifest, CMS
 // signature, pass.json), and the pass.json reader on its own so that mutations reach it without
 // having to keep a signature valid. The seed passes are signed under data/fuzz-ca.pem.
-#include "PassDescription.h"
-#include "PassPackage.h"
-#include "PassTrust.h"
+#include "services/wallet/PassDescription.h"
+#include "services/wallet/PassPackage.h"
+#include "services/wallet/PassTrust.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <variant>
+
+using namespace tessera;
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Fuzzes the scanner's path from file bytes to a result: Qt's image decoding in this process, then,
 // for whatever decodes to a picture, detection in the isolated tessera-decoder helper. Pictures are
 // kept small (allocation limit, size cap) so that an iteration stays cheap.
-#include "BarcodeScanner.h"
-#include "DecoderClient.h"
-#include "PictureDecoding.h"
+#include "services/scanner/BarcodeScanner.h"
+#include "services/scanner/DecoderClient.h"
+#include "services/scanner/PictureDecoding.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+using namespace tessera;
 
 namespace {
 

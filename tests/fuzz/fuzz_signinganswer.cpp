@@ -1,14 +1,16 @@
 // Fuzzes how the signing client turns a finished reply (Qt's error code, HTTP status, body) into a
 // signature or an error: every input must give exactly the outcome the client documents.
-#include "SigningAnswer.h"
-#include "SigningError.h"
-#include "TransportError.h"
+#include "services/signing/SigningAnswer_p.h"
+#include "services/signing/SigningError.h"
+#include "services/signing/TransportError.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstdio>
 #include <cstdlib>
+
+using namespace tessera;
 
 namespace {
 

@@ -1,10 +1,12 @@
-#include "CardJson.h"
-#include "FastCardCodec.h"
+#include "model/CardJson.h"
+#include "model/FastCardCodec_p.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTest>
+
+using namespace tessera;
 
 namespace {
 

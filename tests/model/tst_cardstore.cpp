@@ -1,5 +1,5 @@
-#include "CardJson.h"
-#include "CardStore.h"
+#include "model/CardJson.h"
+#include "model/CardStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +12,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace tessera;
 
 namespace {
 

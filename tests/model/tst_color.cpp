@@ -1,6 +1,8 @@
-#include "Color.h"
+#include "model/Color.h"
 
 #include <QTest>
+
+using namespace tessera;
 
 class TestColor : public QObject
 {

@@ -1,6 +1,6 @@
-#include "IconArtwork.h"
-#include "LogoImage.h"
-#include "StripArtwork.h"
+#include "pass/IconArtwork.h"
+#include "pass/LogoImage.h"
+#include "pass/StripArtwork.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include <optional>
+
+using namespace tessera;
 
 namespace {
 
@@ -90,15 +92,15 @@ private Q_SLOTS:
         QCOMPARE(strip.devicePixelRatio(), 3.0);
 
         // The PNG bytes decode to exactly the rendered pixels.
-        QImage iconPng = QImage::fromData(PassBuilder::renderIcon(card), "PNG");
-        QImage stripPng = QImage::fromData(PassBuilder::renderStrip(card), "PNG");
+        QImage iconPng = QImage::fromData(pass::renderIcon(card), "PNG");
+        QImage stripPng = QImage::fromData(pass::renderStrip(card), "PNG");
         iconPng.setDevicePixelRatio(3);
         stripPng.setDevicePixelRatio(3);
         QCOMPARE(iconPng.size(), QSize(261, 261));
         QCOMPARE(stripPng.size(), QSize(1125, 432));
         QCOMPARE(iconPng.convertToFormat(QImage::Format_RGB32), icon.convertToFormat(QImage::Format_RGB32));
         QCOMPARE(stripPng.convertToFormat(QImage::Format_RGB32), strip.convertToFormat(QImage::Format_RGB32));
-        QCOMPARE(PassBuilder::renderIcon(card), PassBuilder::renderIcon(card));
+        QCOMPARE(pass::renderIcon(card), pass::renderIcon(card));
     }
 
     void firstCharacterIsOneGrapheme_data()

@@ -1,9 +1,9 @@
-#include "ContentFiles.h"
-#include "IconArtwork.h"
-#include "Manifest.h"
-#include "PassJson.h"
-#include "StripArtwork.h"
-#include "Zip.h"
+#include "pass/ContentFiles.h"
+#include "pass/IconArtwork.h"
+#include "pass/Manifest.h"
+#include "pass/PassJson.h"
+#include "pass/StripArtwork.h"
+#include "pass/Zip.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include <zip.h>
+
+using namespace tessera;
 
 namespace {
 
@@ -54,16 +56,16 @@ private Q_SLOTS:
         if (withLogo)
             card.logoImageData = pngLogo();
 
-        const PassFiles files = PassBuilder::makeContentFiles(card, settings);
+        const PassFiles files = pass::makeContentFiles(card, settings);
         QCOMPARE(files.names(), (QStringList{QStringLiteral("pass.json"), QStringLiteral("icon.png"),
                                              QStringLiteral("icon@2x.png"), QStringLiteral("icon@3x.png"),
                                              QStringLiteral("strip.png"), QStringLiteral("strip@2x.png"),
                                              QStringLiteral("strip@3x.png")}));
-        QCOMPARE(*files.find(u"pass.json"), PassBuilder::makePassJSON(card, settings));
+        QCOMPARE(*files.find(u"pass.json"), pass::makePassJSON(card, settings));
         const QByteArray icon = *files.find(u"icon.png");
         const QByteArray strip = *files.find(u"strip.png");
-        QCOMPARE(icon, PassBuilder::renderIcon(card));
-        QCOMPARE(strip, PassBuilder::renderStrip(card));
+        QCOMPARE(icon, pass::renderIcon(card));
+        QCOMPARE(strip, pass::renderStrip(card));
         QCOMPARE(*files.find(u"icon@2x.png"), icon);
         QCOMPARE(*files.find(u"icon@3x.png"), icon);
         QCOMPARE(*files.find(u"strip@2x.png"), strip);
@@ -77,11 +79,11 @@ private Q_SLOTS:
         CardStyle card;
         card.title = QStringLiteral("Ștrand");
         card.logoImageData = pngLogo();
-        PassFiles files = PassBuilder::makeContentFiles(card, settings);
-        const QByteArray manifest = PassBuilder::makeManifest(files);
+        PassFiles files = pass::makeContentFiles(card, settings);
+        const QByteArray manifest = pass::makeManifest(files);
         files.insert(QStringLiteral("manifest.json"), manifest);
         files.insert(QStringLiteral("signature"), QByteArray("placeholder signature"));
-        const QByteArray archiveBytes = PassBuilder::zip(files);
+        const QByteArray archiveBytes = pass::zip(files);
 
         zip_error_t error;
         zip_error_init(&error);
@@ -118,7 +120,7 @@ private Q_SLOTS:
     void malformedSettingsStopTheBuild()
     {
         QVERIFY_THROWS_EXCEPTION(PassSettingsError,
-                                 (void)PassBuilder::makeContentFiles(CardStyle(), {QStringLiteral("pass.x"),
+                                 (void)pass::makeContentFiles(CardStyle(), {QStringLiteral("pass.x"),
                                                                                    QStringLiteral("AB12CD34EF")}));
     }
 };

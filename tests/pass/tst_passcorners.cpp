@@ -1,6 +1,8 @@
-#include "ContinuousCorners.h"
+#include "pass/ContinuousCorners.h"
 
 #include <QTest>
+
+using namespace tessera;
 
 class TestPassCorners : public QObject
 {

@@ -1,11 +1,13 @@
-#include "PassJson.h"
-#include "UiColorString.h"
+#include "pass/PassJson.h"
+#include "pass/UiColorString_p.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 #include <QTest>
+
+using namespace tessera;
 
 Q_DECLARE_METATYPE(BarcodeFormat)
 Q_DECLARE_METATYPE(Color)
@@ -17,7 +19,7 @@ const PassSettings settings{QStringLiteral("pass.ro.exemplu.carduri"), QStringLi
 QJsonObject passObject(const CardStyle &card)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(PassBuilder::makePassJSON(card, settings), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(pass::makePassJSON(card, settings), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         qFatal("pass.json is not a JSON object: %s", qPrintable(error.errorString()));
     return document.object();
@@ -174,10 +176,10 @@ private Q_SLOTS:
     {
         CardStyle card;
         card.title = QStringLiteral("Librăria Șt. Ion");
-        const QByteArray bytes = PassBuilder::makePassJSON(card, settings);
+        const QByteArray bytes = pass::makePassJSON(card, settings);
         QVERIFY(bytes.contains("\n    \"barcodes\""));
         QVERIFY(bytes.contains(QStringLiteral("Librăria Șt. Ion").toUtf8()));
-        QCOMPARE(PassBuilder::makePassJSON(card, settings), bytes);
+        QCOMPARE(pass::makePassJSON(card, settings), bytes);
     }
 
     void colorStrings_data()
@@ -195,14 +197,14 @@ private Q_SLOTS:
     void colorStrings()
     {
         QFETCH(Color, color);
-        QTEST(PassBuilder::uiColorString(color), "expected");
+        QTEST(pass::uiColorString(color), "expected");
     }
 
     void everyByteRoundTrips()
     {
         for (int byte = 0; byte < 256; ++byte) {
             const QString hex = QString::asprintf("#%02X%02X%02X", byte, 255 - byte, byte / 2);
-            QCOMPARE(PassBuilder::uiColorString(Color::fromHex(hex)),
+            QCOMPARE(pass::uiColorString(Color::fromHex(hex)),
                      QStringLiteral("rgb(%1, %2, %3)").arg(byte).arg(255 - byte).arg(byte / 2));
         }
     }
@@ -211,10 +213,10 @@ private Q_SLOTS:
     {
         const CardStyle card;
         QVERIFY_THROWS_EXCEPTION(PassSettingsError,
-                                 (void)PassBuilder::makePassJSON(card, {QStringLiteral("com.exemplu"),
+                                 (void)pass::makePassJSON(card, {QStringLiteral("com.exemplu"),
                                                                         QStringLiteral("AB12CD34EF")}));
         QVERIFY_THROWS_EXCEPTION(PassSettingsError,
-                                 (void)PassBuilder::makePassJSON(card, {settings.passTypeIdentifier,
+                                 (void)pass::makePassJSON(card, {settings.passTypeIdentifier,
                                                                         QStringLiteral("ab12cd34ef")}));
     }
 };

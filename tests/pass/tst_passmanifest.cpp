@@ -1,10 +1,12 @@
-#include "Manifest.h"
+#include "pass/Manifest.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
+
+using namespace tessera;
 
 namespace {
 
@@ -35,7 +37,7 @@ private Q_SLOTS:
                               {QStringLiteral("strip.png"), strip},
                               {QStringLiteral("strip@2x.png"), strip},
                               {QStringLiteral("strip@3x.png"), strip}};
-        const QByteArray bytes = PassBuilder::makeManifest(files);
+        const QByteArray bytes = pass::makeManifest(files);
         const QJsonObject manifest = parse(bytes);
         QCOMPARE(manifest.size(), 7);
         QStringList expectedNames = files.names();
@@ -76,14 +78,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
-        const QByteArray bytes = PassBuilder::makeManifest(PassFiles{{name, content}});
+        const QByteArray bytes = pass::makeManifest(PassFiles{{name, content}});
         QTEST(parse(bytes).value(name).toString(), "digest");
         QVERIFY(bytes.contains(name.toUtf8()));
     }
 
     void emptySetGivesAnEmptyObject()
     {
-        QCOMPARE(PassBuilder::makeManifest({}), QByteArray("{}"));
+        QCOMPARE(pass::makeManifest({}), QByteArray("{}"));
     }
 
     void setKeepsNamesUnique()

@@ -1,6 +1,6 @@
-#include "PassSettings.h"
+#include "pass/PassSettings.h"
 
-#include "SettingsReader.h"
+#include "model/SettingsReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace tessera;
 
 class TestPassSettings : public QObject
 {

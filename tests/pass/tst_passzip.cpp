@@ -1,4 +1,4 @@
-#include "Zip.h"
+#include "pass/Zip.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -16,6 +16,8 @@
 
 #include <memory>
 #include <stdexcept>
+
+using namespace tessera;
 
 namespace {
 
@@ -168,7 +170,7 @@ private Q_SLOTS:
     void dosTimeAndDate()
     {
         QFETCH(QDateTime, moment);
-        const PassBuilder::DosDateTime stamp = PassBuilder::dosDateTime(moment);
+        const pass::DosDateTime stamp = pass::dosDateTime(moment);
         QTEST(int(stamp.time), "time");
         QTEST(int(stamp.date), "date");
     }
@@ -176,8 +178,8 @@ private Q_SLOTS:
     void headerFieldsAreExact()
     {
         const PassFiles files = sampleFiles();
-        const QByteArray archive = PassBuilder::zip(files, buildMoment);
-        const PassBuilder::DosDateTime stamp = PassBuilder::dosDateTime(buildMoment);
+        const QByteArray archive = pass::zip(files, buildMoment);
+        const pass::DosDateTime stamp = pass::dosDateTime(buildMoment);
 
         QList<quint32> localOffsets;
         QList<QByteArray> compressedSizes;
@@ -241,7 +243,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("level");
         QTest::newRow("stored-blocks") << 0;
         QTest::newRow("fastest") << 1;
-        QTest::newRow("default") << PassBuilder::defaultZipCompressionLevel;
+        QTest::newRow("default") << pass::defaultZipCompressionLevel;
         QTest::newRow("best") << 9;
     }
 
@@ -249,7 +251,7 @@ private Q_SLOTS:
     {
         QFETCH(int, level);
         const PassFiles files = sampleFiles();
-        const QByteArray bytes = PassBuilder::zip(files, buildMoment, level);
+        const QByteArray bytes = pass::zip(files, buildMoment, level);
         const Archive archive = openWithLibzip(bytes);
         QVERIFY(archive);
         QCOMPARE(zip_get_num_entries(archive.get(), 0), zip_int64_t(files.size()));
@@ -275,7 +277,7 @@ private Q_SLOTS:
     void standardToolsAcceptIt()
     {
         const PassFiles files = sampleFiles();
-        const QString path = writeArchive(PassBuilder::zip(files, buildMoment), QStringLiteral("sample.pkpass"));
+        const QString path = writeArchive(pass::zip(files, buildMoment), QStringLiteral("sample.pkpass"));
 
         const ProcessResult test = run(QStringLiteral("unzip"), {QStringLiteral("-t"), path});
         QVERIFY2(test.exitCode == 0, qPrintable(test.output + test.errors));
@@ -325,7 +327,7 @@ with zipfile.ZipFile(sys.argv[1]) as archive:
 
     void emptySetIsTheEndRecordAlone()
     {
-        const QByteArray bytes = PassBuilder::zip({}, buildMoment);
+        const QByteArray bytes = pass::zip({}, buildMoment);
         QCOMPARE(bytes, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
         const Archive archive = openWithLibzip(bytes);
         QVERIFY(archive);
@@ -335,20 +337,20 @@ with zipfile.ZipFile(sys.argv[1]) as archive:
     void currentTimeIsTheDefault()
     {
         const QDateTime before = QDateTime::currentDateTimeUtc();
-        const QByteArray bytes = PassBuilder::zip(PassFiles{{QStringLiteral("a"), QByteArray("b")}});
+        const QByteArray bytes = pass::zip(PassFiles{{QStringLiteral("a"), QByteArray("b")}});
         const QDateTime after = QDateTime::currentDateTimeUtc();
         const quint16 time = read16(bytes, 10);
         const quint16 date = read16(bytes, 12);
-        const PassBuilder::DosDateTime written{time, date};
-        QVERIFY(PassBuilder::dosDateTime(before) == written || PassBuilder::dosDateTime(after) == written);
+        const pass::DosDateTime written{time, date};
+        QVERIFY(pass::dosDateTime(before) == written || pass::dosDateTime(after) == written);
     }
 
     void namesThatDoNotFitAreRefused()
     {
         const PassFiles files{{QString(65536, u'a'), QByteArray("x")}};
-        QVERIFY_THROWS_EXCEPTION(std::length_error, (void)PassBuilder::zip(files, buildMoment));
+        QVERIFY_THROWS_EXCEPTION(std::length_error, (void)pass::zip(files, buildMoment));
         const PassFiles longest{{QString(65535, u'a'), QByteArray("x")}};
-        QVERIFY(openWithLibzip(PassBuilder::zip(longest, buildMoment)));
+        QVERIFY(openWithLibzip(pass::zip(longest, buildMoment)));
     }
 };
 

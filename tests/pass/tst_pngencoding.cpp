@@ -1,4 +1,4 @@
-#include "PngEncoding.h"
+#include "pass/PngEncoding.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -9,6 +9,8 @@
 #include <QtEndian>
 
 #include <zlib.h>
+
+using namespace tessera;
 
 namespace {
 
@@ -91,7 +93,7 @@ private Q_SLOTS:
     {
         QFETCH(QImage, image);
         QFETCH(char, colourType);
-        const QByteArray png = PassBuilder::encodePng(image);
+        const QByteArray png = pass::encodePng(image);
         const QList<Chunk> chunks = chunksOf(png);
         QVERIFY(!chunks.isEmpty());
         QCOMPARE(chunks.first().type, QByteArray("IHDR"));
@@ -112,10 +114,10 @@ private Q_SLOTS:
     void qualityTradesSizeForTime()
     {
         const QImage image = drawing({375, 144}, QImage::Format_RGB32);
-        const QByteArray stored = PassBuilder::encodePng(image, 100);
-        const QByteArray smallest = PassBuilder::encodePng(image, 0);
+        const QByteArray stored = pass::encodePng(image, 100);
+        const QByteArray smallest = pass::encodePng(image, 0);
         QVERIFY(stored.size() > 375 * 144 * 3);
-        QVERIFY(smallest.size() <= PassBuilder::encodePng(image).size());
+        QVERIFY(smallest.size() <= pass::encodePng(image).size());
         QCOMPARE(QImage::fromData(stored, "PNG"), QImage::fromData(smallest, "PNG"));
     }
 
@@ -123,17 +125,17 @@ private Q_SLOTS:
     {
         QImage profiled = drawing({40, 30}, QImage::Format_RGB32);
         profiled.setColorSpace(QColorSpace::DisplayP3);
-        QCOMPARE(QImage::fromData(PassBuilder::encodePng(profiled), "PNG").colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+        QCOMPARE(QImage::fromData(pass::encodePng(profiled), "PNG").colorSpace(), QColorSpace(QColorSpace::DisplayP3));
 
         QImage deep = drawing({40, 30}, QImage::Format_RGBA64);
         deep.setPixelColor(3, 3, QColor::fromRgba64(1000, 2000, 3000, 65535));
-        QCOMPARE(QImage::fromData(PassBuilder::encodePng(deep), "PNG").pixelColor(3, 3).rgba64(),
+        QCOMPARE(QImage::fromData(pass::encodePng(deep), "PNG").pixelColor(3, 3).rgba64(),
                  QRgba64::fromRgba64(1000, 2000, 3000, 65535));
     }
 
     void nullImageGivesNoBytes()
     {
-        QVERIFY(PassBuilder::encodePng(QImage()).isEmpty());
+        QVERIFY(pass::encodePng(QImage()).isEmpty());
     }
 };
 

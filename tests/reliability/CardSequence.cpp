@@ -1,6 +1,8 @@
-#include "CardSequence.h"
+#include "tests/reliability/CardSequence.h"
 
 #include <QRandomGenerator>
+
+namespace tessera {
 
 namespace CardSequence {
 
@@ -51,3 +53,5 @@ int changeOf(const QList<CardStyle> &cards)
 }
 
 } // namespace CardSequence
+
+} // namespace tessera

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "CardStyle.h"
+#include "model/CardStyle.h"
 
 #include <QList>
+
+namespace tessera {
 
 /// The deterministic run of changes that the crash test's writer saves: change k (k = 1, 2, ...)
 /// upserts cardAt(seed, k), so the list saved after change k can be recomputed by the test.
@@ -23,3 +25,5 @@ inline constexpr int slotCount = 24;
 [[nodiscard]] int changeOf(const QList<CardStyle> &cards);
 
 } // namespace CardSequence
+
+} // namespace tessera

@@ -2,14 +2,16 @@
 // lists of CardSequence, then saves change after change until it is killed.
 // Usage: store_writer <folder> <seed>. Exit 3: the list found is not one that was saved; exit 4: a
 // save failed.
-#include "CardSequence.h"
-#include "CardStore.h"
+#include "tests/reliability/CardSequence.h"
+#include "model/CardStore.h"
 
 #include <QCoreApplication>
 
 #include <csignal>
 #include <cstdio>
 #include <sys/prctl.h>
+
+using namespace tessera;
 
 int main(int argc, char *argv[])
 {

@@ -1,6 +1,6 @@
-#include "CardJson.h"
-#include "CardSequence.h"
-#include "CardStore.h"
+#include "model/CardJson.h"
+#include "tests/reliability/CardSequence.h"
+#include "model/CardStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 #include <utime.h>
+
+using namespace tessera;
 
 using namespace Qt::StringLiterals;
 

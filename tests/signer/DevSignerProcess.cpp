@@ -1,7 +1,9 @@
-#include "DevSignerProcess.h"
+#include "tests/signer/DevSignerProcess.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
+
+namespace tessera {
 
 QString DevSignerProcess::program()
 {
@@ -65,3 +67,5 @@ QByteArray DevSignerProcess::standardError()
 {
     return m_process.readAllStandardError();
 }
+
+} // namespace tessera

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 
+namespace tessera {
+
 /// Runs the built tessera-signer in development mode for a test, on 127.0.0.1 and a free port,
 /// and reads the endpoint, CA file and secret file it prints.
 class DevSignerProcess
@@ -43,3 +45,5 @@ private:
     QString m_caFile;
     QString m_secretFile;
 };
+
+} // namespace tessera

@@ -1,7 +1,7 @@
-#include "DevState.h"
-#include "Secret.h"
-#include "SignerError.h"
-#include "SignerOptions.h"
+#include "signer/DevState.h"
+#include "signer/Secret.h"
+#include "signer/SignerError.h"
+#include "signer/SignerOptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include <vector>
+
+using namespace tessera;
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "DevSignerProcess.h"
+#include "tests/signer/DevSignerProcess.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -12,6 +12,8 @@
 
 #include <memory>
 #include <vector>
+
+using namespace tessera;
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "DevSignerProcess.h"
+#include "tests/signer/DevSignerProcess.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include <sys/stat.h>
+
+using namespace tessera;
 
 using namespace Qt::StringLiterals;
 

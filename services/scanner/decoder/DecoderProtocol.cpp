@@ -1,6 +1,8 @@
-#include "DecoderProtocol.h"
+#include "services/scanner/decoder/DecoderProtocol.h"
 
 #include <algorithm>
+
+namespace tessera {
 
 namespace DecoderProtocol {
 
@@ -123,3 +125,5 @@ std::optional<Reply> parseReply(std::string_view bytes)
 }
 
 } // namespace DecoderProtocol
+
+} // namespace tessera

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tessera {
+
 namespace DecoderProtocol {
 
 inline constexpr std::array<char, 4> requestMagic{'T', 'S', 'Q', '1'};
@@ -74,3 +76,5 @@ struct Reply {
 [[nodiscard]] std::optional<Reply> parseReply(std::string_view bytes);
 
 } // namespace DecoderProtocol
+
+} // namespace tessera

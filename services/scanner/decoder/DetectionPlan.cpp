@@ -1,11 +1,13 @@
-#include "DetectionPlan.h"
+#include "services/scanner/decoder/DetectionPlan_p.h"
 
-#include "ZbarEngine.h"
+#include "services/scanner/decoder/ZbarEngine_p.h"
 
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
 #include <optional>
+
+namespace tessera {
 
 namespace {
 
@@ -87,3 +89,5 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass, const st
     }
     return {};
 }
+
+} // namespace tessera

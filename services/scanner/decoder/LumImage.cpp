@@ -1,6 +1,8 @@
-#include "LumImage.h"
+#include "services/scanner/decoder/LumImage_p.h"
 
 #include <cmath>
+
+namespace tessera {
 
 LumImage downscaled(const LumImage &image, int factor)
 {
@@ -61,3 +63,5 @@ LumImage rotated(const LumImage &image, double degrees)
     }
     return out;
 }
+
+} // namespace tessera

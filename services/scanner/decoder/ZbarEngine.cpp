@@ -1,12 +1,14 @@
 // zbar's C++ wrapper clashes with ZXing's error macros, so zbar lives alone in this file and is used
 // through its C interface.
 #define ZBAR_NO_CXX
-#include "ZbarEngine.h"
+#include "services/scanner/decoder/ZbarEngine_p.h"
 
 #include <zbar.h>
 
 #include <algorithm>
 #include <memory>
+
+namespace tessera {
 
 namespace {
 
@@ -60,3 +62,5 @@ std::vector<DecoderProtocol::Barcode> readWithZbar(const LumImage &image)
     }
     return found;
 }
+
+} // namespace tessera

@@ -10,8 +10,8 @@
 // "hang" sleeps, "garbage" answers bytes that are not a reply, "abort-first-pass" aborts once the
 // first detection pass it runs has started, "empty-first" answers a first barcode without text.
 
-#include "DecoderProtocol.h"
-#include "DetectionPlan.h"
+#include "services/scanner/decoder/DecoderProtocol.h"
+#include "services/scanner/decoder/DetectionPlan_p.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -21,6 +21,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+
+using namespace tessera;
 
 namespace {
 

@@ -1,10 +1,12 @@
-#include "ErrorDescription.h"
-#include "SigningError.h"
-#include "TerminalText.h"
-#include "TransportError.h"
-#include "WalletError.h"
+#include "services/errors/ErrorDescription.h"
+#include "services/signing/SigningError.h"
+#include "services/errors/TerminalText.h"
+#include "services/signing/TransportError.h"
+#include "services/wallet/WalletError.h"
 
 #include <QTest>
+
+using namespace tessera;
 
 using namespace Qt::StringLiterals;
 

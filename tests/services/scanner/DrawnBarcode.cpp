@@ -1,10 +1,12 @@
-#include "DrawnBarcode.h"
+#include "tests/services/scanner/DrawnBarcode.h"
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/CharacterSet.h>
 #include <ZXing/MultiFormatWriter.h>
 
 #include <QPainter>
+
+namespace tessera {
 
 QImage drawBarcode(const QString &symbology, const QString &text, int moduleSize)
 {
@@ -36,3 +38,5 @@ QImage sideBySide(const QImage &first, const QImage &second)
     painter.drawImage(first.width(), 0, second);
     return image;
 }
+
+} // namespace tessera

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+namespace tessera {
+
 /// Draws `text` as a barcode with ZXing's writer: `symbology` is ZXing's name ("QRCode", "EAN-13",
 /// ...); `moduleSize` is the width of the narrowest bar or square in pixels. The code sits on white
 /// with a quiet zone around it. Grayscale.
@@ -10,3 +12,5 @@
 
 /// Returns `first` and `second` side by side on one white picture, `first` on the left.
 [[nodiscard]] QImage sideBySide(const QImage &first, const QImage &second);
+
+} // namespace tessera

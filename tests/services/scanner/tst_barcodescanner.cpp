@@ -1,6 +1,6 @@
-#include "BarcodeScanner.h"
-#include "DecoderClient.h"
-#include "DrawnBarcode.h"
+#include "services/scanner/BarcodeScanner.h"
+#include "services/scanner/DecoderClient.h"
+#include "tests/services/scanner/DrawnBarcode.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include <QCoro/QCoroTask>
+
+using namespace tessera;
 
 using namespace Qt::StringLiterals;
 using BarcodeScanner::Result;

@@ -1,6 +1,8 @@
-#include "DecoderProtocol.h"
+#include "services/scanner/decoder/DecoderProtocol.h"
 
 #include <QTest>
+
+using namespace tessera;
 
 using namespace DecoderProtocol;
 

@@ -1,6 +1,8 @@
-#include "ScannerFormats.h"
+#include "services/scanner/ScannerFormats.h"
 
 #include <QTest>
+
+using namespace tessera;
 
 using namespace Qt::StringLiterals;
 

@@ -2,15 +2,17 @@
 // photos). Accuracy figures live in the benchmark; this only guards against crashes, false reads
 // and a large drop in reads.
 
-#include "DecoderClient.h"
-#include "PictureDecoding.h"
-#include "ScannerFormats.h"
+#include "services/scanner/DecoderClient.h"
+#include "services/scanner/PictureDecoding.h"
+#include "services/scanner/ScannerFormats.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+
+using namespace tessera;
 
 using namespace Qt::StringLiterals;
 

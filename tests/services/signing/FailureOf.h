@@ -1,10 +1,12 @@
 #pragma once
 
-#include "WaitForTask.h"
+#include "services/tasks/WaitForTask.h"
 
 #include <QByteArray>
 
 #include <optional>
+
+namespace tessera {
 
 /// Runs `task` to its end and returns the `Error` it failed with, or nullopt when it succeeded or
 /// failed with something else (which then propagates).
@@ -18,3 +20,5 @@ std::optional<Error> failureOf(QCoro::Task<QByteArray> task)
     }
     return std::nullopt;
 }
+
+} // namespace tessera

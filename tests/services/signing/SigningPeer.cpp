@@ -1,7 +1,9 @@
-#include "SigningPeer.h"
+#include "tests/services/signing/SigningPeer.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
+
+namespace tessera {
 
 namespace {
 
@@ -52,3 +54,5 @@ QString SigningPeer::endpoint() const
 {
     return QStringLiteral("http://127.0.0.1:%1/tessera/sign.php").arg(m_port);
 }
+
+} // namespace tessera

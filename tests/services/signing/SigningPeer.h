@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QUrl>
 
+namespace tessera {
+
 /// A plain-HTTP signing peer on 127.0.0.1 for tests: it records every request it gets at
 /// /tessera/sign.php and answers each with the status, body and headers set beforehand.
 class SigningPeer
@@ -46,3 +48,5 @@ private:
     QList<Received> m_received;
     int m_stray = 0;
 };
+
+} // namespace tessera

@@ -1,6 +1,8 @@
-#include "DevelopmentIdentifiers.h"
+#include "services/signing/DevelopmentIdentifiers.h"
 
 #include <QTest>
+
+using namespace tessera;
 
 using namespace Qt::StringLiterals;
 

@@ -1,10 +1,10 @@
-#include "DevSignerProcess.h"
-#include "PassBuild.h"
-#include "SigningConfigError.h"
-#include "SigningError.h"
-#include "SigningPeer.h"
-#include "TransportError.h"
-#include "WaitForTask.h"
+#include "tests/signer/DevSignerProcess.h"
+#include "services/signing/PassBuild.h"
+#include "services/signing/SigningConfigError.h"
+#include "services/signing/SigningError.h"
+#include "tests/services/signing/SigningPeer.h"
+#include "services/signing/TransportError.h"
+#include "services/tasks/WaitForTask.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,6 +16,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace tessera;
 
 using namespace Qt::StringLiterals;
 

@@ -1,10 +1,10 @@
-#include "FailureOf.h"
-#include "SigningClient.h"
-#include "SigningConfigError.h"
-#include "SigningError.h"
-#include "SigningPeer.h"
-#include "TransportError.h"
-#include "WaitForTask.h"
+#include "tests/services/signing/FailureOf.h"
+#include "services/signing/SigningClient.h"
+#include "services/signing/SigningConfigError.h"
+#include "services/signing/SigningError.h"
+#include "tests/services/signing/SigningPeer.h"
+#include "services/signing/TransportError.h"
+#include "services/tasks/WaitForTask.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include <optional>
+
+using namespace tessera;
 
 using namespace Qt::StringLiterals;
 

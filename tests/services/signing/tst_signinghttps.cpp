@@ -1,9 +1,9 @@
-#include "DevSignerProcess.h"
-#include "FailureOf.h"
-#include "SigningClient.h"
-#include "SigningError.h"
-#include "TransportError.h"
-#include "WaitForTask.h"
+#include "tests/signer/DevSignerProcess.h"
+#include "tests/services/signing/FailureOf.h"
+#include "services/signing/SigningClient.h"
+#include "services/signing/SigningError.h"
+#include "services/signing/TransportError.h"
+#include "services/tasks/WaitForTask.h"
 
 #include <QFile>
 #include <QProcess>
@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include <optional>
+
+using namespace tessera;
 
 using namespace Qt::StringLiterals;
 

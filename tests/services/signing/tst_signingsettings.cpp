@@ -1,11 +1,13 @@
-#include "SigningConfigError.h"
-#include "SigningSettings.h"
+#include "services/signing/SigningConfigError.h"
+#include "services/signing/SigningSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
+
+using namespace tessera;
 
 using namespace Qt::StringLiterals;
 

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "WaitForTask.h"
+#include "services/tasks/WaitForTask.h"
 
 #include <QCoro/QCoroTask>
 
 #include <exception>
 #include <optional>
+
+namespace tessera {
 
 /// Runs `task` to its end in a nested event loop and returns the exception it ended with, or null.
 inline std::exception_ptr finish(QCoro::Task<void> task)
@@ -32,3 +34,5 @@ std::optional<Error> errorOf(const std::exception_ptr &failure)
         return std::nullopt;
     }
 }
+
+} // namespace tessera

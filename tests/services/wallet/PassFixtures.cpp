@@ -1,4 +1,4 @@
-#include "PassFixtures.h"
+#include "tests/services/wallet/PassFixtures.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -17,6 +17,8 @@
 #include <zip.h>
 
 #include <stdexcept>
+
+namespace tessera {
 
 namespace {
 
@@ -307,3 +309,5 @@ QString PassFixtures::writeCaFile(const TestSigner &signer, const QString &direc
         return {};
     return ca.fileName();
 }
+
+} // namespace tessera

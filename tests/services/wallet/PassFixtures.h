@@ -8,6 +8,8 @@
 #include <memory>
 #include <utility>
 
+namespace tessera {
+
 /// A certificate authority and one signing certificate under it, made with OpenSSL at run time.
 /// The signing certificate is for code signing only (not S/MIME), as development pass
 /// certificates are.
@@ -72,3 +74,5 @@ namespace PassFixtures {
 [[nodiscard]] qsizetype entryDataOffset(const QByteArray &archive, const QString &name);
 
 } // namespace PassFixtures
+
+} // namespace tessera

@@ -1,5 +1,5 @@
-#include "PassFixtures.h"
-#include "PassPackage.h"
+#include "tests/services/wallet/PassFixtures.h"
+#include "services/wallet/PassPackage.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace tessera;
 
 using namespace PassFixtures;
 using Reason = PassRefusalReason;

@@ -1,7 +1,7 @@
-#include "FolderAddPassPresenter.h"
-#include "PassFixtures.h"
-#include "PassPackage.h"
-#include "WalletFolder.h"
+#include "services/wallet/FolderAddPassPresenter.h"
+#include "tests/services/wallet/PassFixtures.h"
+#include "services/wallet/PassPackage.h"
+#include "services/wallet/WalletFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include <sys/stat.h>
+
+using namespace tessera;
 
 namespace {
 

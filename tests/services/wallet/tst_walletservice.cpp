@@ -1,12 +1,12 @@
-#include "AwaitTask.h"
-#include "PassFixtures.h"
-#include "SigningConfigError.h"
-#include "SigningSettings.h"
-#include "WalletError.h"
-#include "WalletFolder.h"
-#include "WalletService.h"
+#include "tests/services/wallet/AwaitTask.h"
+#include "tests/services/wallet/PassFixtures.h"
+#include "services/signing/SigningConfigError.h"
+#include "services/signing/SigningSettings.h"
+#include "services/wallet/WalletError.h"
+#include "services/wallet/WalletFolder.h"
+#include "services/wallet/WalletService.h"
 
-#include "SettingsReader.h"
+#include "model/SettingsReader.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDir>
@@ -21,6 +21,8 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+
+using namespace tessera;
 
 using namespace std::chrono_literals;
 

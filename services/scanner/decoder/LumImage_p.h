@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tessera {
+
 /// An 8-bit luminance picture owned by the helper. `stride` is the distance between rows in bytes.
 struct LumImage {
     int width = 0;
@@ -19,3 +21,5 @@ struct LumImage {
 
 /// Returns `image` turned by `degrees` about its centre (bilinear), same size, white outside.
 [[nodiscard]] LumImage rotated(const LumImage &image, double degrees);
+
+} // namespace tessera

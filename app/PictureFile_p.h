@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace tessera {
+
 /// A picked picture file: its bytes exactly as stored and, when asked for, the decoded picture.
 struct PictureFile
 {
@@ -19,3 +21,5 @@ struct PictureFile
 /// picture. Resumes on the awaiting thread. Returns nullopt when the URL is not a local file, the
 /// file cannot be read, or it is empty.
 [[nodiscard]] QCoro::Task<std::optional<PictureFile>> loadPictureFile(QUrl url, bool decode);
+
+} // namespace tessera

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "OpenSslHandles.h"
+#include "signer/OpenSslHandles.h"
 
 #include <string>
+
+namespace tessera {
 
 /// Reading and writing the PEM files of certificates and keys.
 namespace PemFiles {
@@ -24,3 +26,5 @@ namespace PemFiles {
 [[nodiscard]] std::string privateKeyPem(EVP_PKEY *key);
 
 } // namespace PemFiles
+
+} // namespace tessera

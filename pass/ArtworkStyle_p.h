@@ -10,6 +10,8 @@
 
 class QPainter;
 
+namespace tessera {
+
 namespace PassArtwork {
 
 /// Pixels per point of every artwork bitmap.
@@ -32,3 +34,5 @@ inline constexpr qreal scale = 3;
 [[nodiscard]] QImage render(QSize layoutSize, const std::function<void(QPainter &)> &paint);
 
 } // namespace PassArtwork
+
+} // namespace tessera

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "DecoderProtocol.h"
-#include "LumImage.h"
+#include "services/scanner/decoder/DecoderProtocol.h"
+#include "services/scanner/decoder/LumImage_p.h"
 
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+namespace tessera {
 
 /// Runs the detection passes over `image` in order, starting at `firstPass`, and returns the barcodes
 /// of the first pass that finds any (in that pass's order), or an empty list. `onPass` is called with
@@ -22,3 +24,5 @@
 /// Every ZXing pass tries harder, tries the 90-degree turns and stops at the first symbol.
 [[nodiscard]] std::vector<DecoderProtocol::Barcode> detectBarcodes(const LumImage &image, std::uint32_t firstPass,
                                                                    const std::function<void(std::uint32_t)> &onPass);
+
+} // namespace tessera

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "CardStyle.h"
+#include "model/CardStyle.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QList>
+
+namespace tessera {
 
 /// The options that set card fields: --title, --organization, --barcode, --format, --background,
 /// --background2, --gradient/--no-gradient, --foreground, --label, --logo FILE, --no-logo.
@@ -21,3 +23,5 @@ namespace CardFieldOptions {
 void apply(const QCommandLineParser &parser, CardStyle &card);
 
 } // namespace CardFieldOptions
+
+} // namespace tessera

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace tessera {
+
 /// What the signing client makes of the service's answer, apart from the network: a pure function,
 /// so that every status and body can be tried without a server.
 namespace SigningAnswer {
@@ -31,3 +33,5 @@ struct Reply
 [[nodiscard]] QString refusalMessage(const QByteArray &body, int status);
 
 } // namespace SigningAnswer
+
+} // namespace tessera

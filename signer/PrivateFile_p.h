@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace tessera {
+
 /// Files that only their owner may read.
 namespace PrivateFile {
 
@@ -15,3 +17,5 @@ void write(const std::string &path, std::string_view content);
 void ensureFolder(const std::string &path);
 
 } // namespace PrivateFile
+
+} // namespace tessera

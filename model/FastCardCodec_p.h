@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardStyle.h"
+#include "model/CardStyle.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 #include <span>
+
+namespace tessera {
 
 // Purpose-built reader and writer for the cards.json format. Both work straight on UTF-8 bytes and
 // move the logo between Base64 text and bytes in the same pass that handles the JSON escapes, which
@@ -32,3 +34,5 @@ std::optional<QByteArray> encode(std::span<const CardStyle> cards, bool asArray)
 std::optional<QList<CardStyle>> decodeList(QByteArrayView json);
 
 } // namespace FastCardCodec
+
+} // namespace tessera

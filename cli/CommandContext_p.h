@@ -1,12 +1,14 @@
 #pragma once
 
-#include "CardStore.h"
+#include "model/CardStore.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
 #include <QTextStream>
 
 #include <memory>
+
+namespace tessera {
 
 /// What a command gets: the parsed options, its positional arguments (after the command name), the
 /// output streams and the card store of the chosen data folder, opened on first use.
@@ -43,3 +45,5 @@ private:
     QString m_dataDirectory;
     std::unique_ptr<CardStore> m_store;
 };
+
+} // namespace tessera

@@ -2,9 +2,13 @@
 
 #include <QString>
 
+namespace tessera {
+
 /// A command-line failure: the one-line Romanian message and the exit status it ends with.
 struct CliError
 {
     int status;
     QString message;
 };
+
+} // namespace tessera

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace tessera {
+
 /// Keeps the bytes of a file that is about to be given up (an unreadable cards.json) under a name of
 /// their own beside it.
 namespace KeptCopy {
@@ -19,3 +21,5 @@ struct Result
 [[nodiscard]] Result keep(const QString &filePath);
 
 } // namespace KeptCopy
+
+} // namespace tessera

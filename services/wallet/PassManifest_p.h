@@ -1,12 +1,14 @@
 #pragma once
 
-#include "PassRefusal.h"
+#include "services/wallet/PassRefusal.h"
 
 #include <QByteArray>
 #include <QMap>
 #include <QString>
 
 #include <optional>
+
+namespace tessera {
 
 /// The manifest check of the pass loader.
 namespace PassManifest {
@@ -21,3 +23,5 @@ namespace PassManifest {
 [[nodiscard]] QString sha1Hex(const QByteArray &bytes);
 
 } // namespace PassManifest
+
+} // namespace tessera

@@ -2,6 +2,8 @@
 
 #include <QQuickImageProvider>
 
+namespace tessera {
+
 /// Serves the application's SVG icons tinted in one colour: `image://icons/<name>/<hex colour>`,
 /// for example `image://icons/plus/007AFF` (RRGGBB or AARRGGBB, without "#"). The icon is drawn at the requested size (default 24 x 24)
 /// and every opaque pixel takes the colour. An unknown name gives a null image.
@@ -12,3 +14,5 @@ public:
 
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
 };
+
+} // namespace tessera

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace tessera {
+
 /// Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks) in the forms cards.json needs.
 namespace Base64 {
 
@@ -24,3 +26,5 @@ char *writeJsonEscaped(QByteArrayView bytes, char *out);
 [[nodiscard]] std::optional<QByteArray> decodeStrict(QByteArrayView text, bool jsonEscapedSlashes = false);
 
 } // namespace Base64
+
+} // namespace tessera

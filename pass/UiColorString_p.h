@@ -1,10 +1,12 @@
 #pragma once
 
-#include "Color.h"
+#include "model/Color.h"
 
 #include <QString>
 
-namespace PassBuilder {
+namespace tessera {
+
+namespace pass {
 
 /// Returns the colour as the pass format's colour text "rgb(r, g, b)": each component times 255,
 /// truncated, in plain decimal, separated by a comma and one space. For colours made by
@@ -13,4 +15,6 @@ namespace PassBuilder {
 /// numbers from 0 to 255.
 [[nodiscard]] QString uiColorString(const Color &color);
 
-} // namespace PassBuilder
+} // namespace pass
+
+} // namespace tessera
