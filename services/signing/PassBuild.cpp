@@ -2,8 +2,8 @@
 
 #include "pass/ContentFiles.h"
 #include "pass/Manifest.h"
-#include "services/signing/SigningClient.h"
 #include "pass/Zip.h"
+#include "services/signing/SigningClient.h"
 
 namespace tessera {
 
@@ -23,16 +23,16 @@ namespace PassBuilder {
 
 QCoro::Task<QByteArray> build(CardStyle card, SigningSession &session)
 {
-    PassFiles files = makeContentFiles(card, loadPassSettings());
-    const QByteArray manifest = makeManifest(files);
+    PassFiles files = pass::makeContentFiles(card, loadPassSettings());
+    const QByteArray manifest = pass::makeManifest(files);
     const QByteArray signature = co_await SigningClient::sign(manifest, session);
     co_return archive(std::move(files), manifest, signature);
 }
 
 QCoro::Task<QByteArray> buildWith(CardStyle card, PassSettings passSettings, SigningSettings signingSettings)
 {
-    PassFiles files = makeContentFiles(card, passSettings);
-    const QByteArray manifest = makeManifest(files);
+    PassFiles files = pass::makeContentFiles(card, passSettings);
+    const QByteArray manifest = pass::makeManifest(files);
     const QByteArray signature = co_await SigningClient::sign(manifest, std::move(signingSettings));
     co_return archive(std::move(files), manifest, signature);
 }
