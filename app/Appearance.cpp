@@ -18,11 +18,11 @@ namespace tessera {
 
 namespace {
 
-constexpr int shadowBlur = 8;        // blur radius in points
+constexpr int shadowBlur = 8; // blur radius in points
 constexpr int shadowMargin = 2 * shadowBlur;
 constexpr qreal cardRadius = 16;
-constexpr int shadowCorner = 26;     // past the continuous corner's reach (16 x 1.53)
-constexpr int shadowScale = 1;       // pixels per point of the nine-patch picture (a blur needs no more)
+constexpr int shadowCorner = 26; // past the continuous corner's reach (16 x 1.53)
+constexpr int shadowScale = 1; // pixels per point of the nine-patch picture (a blur needs no more)
 
 // One pass of a box blur along rows of an alpha-only picture; three passes approach a Gaussian.
 void boxBlurRows(std::vector<float> &alpha, int width, int height, int radius)
@@ -62,9 +62,9 @@ QImage renderShadow()
         QPainter painter(&shape);
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal inset = shadowMargin * shadowScale;
-        painter.fillPath(continuousRoundedRect(QRectF(inset, inset, side - 2 * inset, side - 2 * inset),
-                                               cardRadius * shadowScale),
-                         Qt::black);
+        painter.fillPath(
+            continuousRoundedRect(QRectF(inset, inset, side - 2 * inset, side - 2 * inset), cardRadius * shadowScale),
+            Qt::black);
     }
     int width = side;
     int height = side;
@@ -129,10 +129,17 @@ QString Appearance::continuousRect(qreal width, qreal height, qreal radius) cons
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         switch (e.type) {
-        case QPainterPath::MoveToElement: svg += u'M'; break;
-        case QPainterPath::LineToElement: svg += u'L'; break;
-        case QPainterPath::CurveToElement: svg += u'C'; break;
-        case QPainterPath::CurveToDataElement: break;
+        case QPainterPath::MoveToElement:
+            svg += u'M';
+            break;
+        case QPainterPath::LineToElement:
+            svg += u'L';
+            break;
+        case QPainterPath::CurveToElement:
+            svg += u'C';
+            break;
+        case QPainterPath::CurveToDataElement:
+            break;
         }
         appendSvgNumber(svg, e.x);
         appendSvgNumber(svg, e.y);

@@ -1,11 +1,11 @@
 // The editor's actions: saving, the two photo flows and the wallet hand-off.
 #include "app/CardEditorModel.h"
 
-#include "services/scanner/BarcodeScanner.h"
-#include "model/CardStore.h"
-#include "services/signing/DevelopmentIdentifiers.h"
-#include "services/errors/ErrorDescription.h"
 #include "app/PictureFile_p.h"
+#include "model/CardStore.h"
+#include "services/errors/ErrorDescription.h"
+#include "services/scanner/BarcodeScanner.h"
+#include "services/signing/DevelopmentIdentifiers.h"
 #include "services/wallet/WalletError.h"
 
 namespace tessera {

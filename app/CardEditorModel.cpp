@@ -1,7 +1,7 @@
 #include "app/CardEditorModel.h"
 
-#include "model/CardStore.h"
 #include "app/CardVisuals.h"
+#include "model/CardStore.h"
 
 #include <QDir>
 #include <QImageReader>

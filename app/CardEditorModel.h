@@ -14,8 +14,8 @@
 
 #include <functional>
 
-#include "model/CardStore.h"
 #include "app/WalletHandOff.h"
+#include "model/CardStore.h"
 
 namespace tessera {
 

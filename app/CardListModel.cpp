@@ -1,7 +1,7 @@
 #include "app/CardListModel.h"
 
-#include "model/CardStore.h"
 #include "app/CardVisuals.h"
+#include "model/CardStore.h"
 
 #include <algorithm>
 
@@ -50,21 +50,29 @@ QVariant CardListModel::data(const QModelIndex &index, int role) const
         return {};
     const CardStyle &card = m_store->cards().at(index.row());
     switch (role) {
-    case CardIdRole: return card.idText();
+    case CardIdRole:
+        return card.idText();
     case Qt::DisplayRole:
-    case TitleRole: return card.title;
-    case HasBarcodeRole: return !card.barcodeValue.isEmpty();
-    case BackgroundColorRole: return CardVisuals::colorOf(card.backgroundColorHex);
-    case BackgroundColor2Role: return CardVisuals::colorOf(card.backgroundColorHex2);
-    case UseGradientRole: return card.useGradient;
-    case ForegroundColorRole: return CardVisuals::colorOf(card.foregroundColorHex);
+    case TitleRole:
+        return card.title;
+    case HasBarcodeRole:
+        return !card.barcodeValue.isEmpty();
+    case BackgroundColorRole:
+        return CardVisuals::colorOf(card.backgroundColorHex);
+    case BackgroundColor2Role:
+        return CardVisuals::colorOf(card.backgroundColorHex2);
+    case UseGradientRole:
+        return card.useGradient;
+    case ForegroundColorRole:
+        return CardVisuals::colorOf(card.foregroundColorHex);
     case LogoSourceRole: {
         auto cached = m_logoSources.constFind(card.id);
         if (cached == m_logoSources.cend())
             cached = m_logoSources.insert(card.id, CardVisuals::logoSource(card.logoImageData));
         return *cached;
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 

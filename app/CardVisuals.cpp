@@ -34,10 +34,14 @@ QString screenTitle(const CardStyle &card)
 QString formatLabel(BarcodeFormat format)
 {
     switch (format) {
-    case BarcodeFormat::qr: return QStringLiteral("QR");
-    case BarcodeFormat::pdf417: return QStringLiteral("PDF417");
-    case BarcodeFormat::aztec: return QStringLiteral("Aztec");
-    case BarcodeFormat::code128: return QStringLiteral("Code 128");
+    case BarcodeFormat::qr:
+        return QStringLiteral("QR");
+    case BarcodeFormat::pdf417:
+        return QStringLiteral("PDF417");
+    case BarcodeFormat::aztec:
+        return QStringLiteral("Aztec");
+    case BarcodeFormat::code128:
+        return QStringLiteral("Code 128");
     }
     return {};
 }

@@ -5,8 +5,8 @@
 namespace tessera {
 
 /// Serves the application's SVG icons tinted in one colour: `image://icons/<name>/<hex colour>`,
-/// for example `image://icons/plus/007AFF` (RRGGBB or AARRGGBB, without "#"). The icon is drawn at the requested size (default 24 x 24)
-/// and every opaque pixel takes the colour. An unknown name gives a null image.
+/// for example `image://icons/plus/007AFF` (RRGGBB or AARRGGBB, without "#"). The icon is drawn at the requested size
+/// (default 24 x 24) and every opaque pixel takes the colour. An unknown name gives a null image.
 class IconProvider : public QQuickImageProvider
 {
 public:

@@ -1,12 +1,12 @@
 #include "app/Screenshots.h"
 
 #include "app/AddPassSheetModel.h"
-#include "model/CardStyle.h"
-#include "pass/ContentFiles.h"
-#include "services/wallet/PassDescription.h"
-#include "pass/PngEncoding.h"
 #include "app/QmlAddPassPresenter.h"
 #include "app/TesseraApp.h"
+#include "model/CardStyle.h"
+#include "pass/ContentFiles.h"
+#include "pass/PngEncoding.h"
+#include "services/wallet/PassDescription.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,8 +60,8 @@ QList<CardStyle> sampleCards()
          u"#FFFFFF", true, QColor(0x14, 0x4D, 0x37), u'C'},
         {u"Librăria Centrală", u"", u"", BarcodeFormat::code128, u"#F4E9D8", u"#F4E9D8", u"#3B2A1A", false,
          QColor(0x8A, 0x5A, 0x2B), u'L'},
-        {u"Sala Forma", u"Forma Sport", u"401234567890", BarcodeFormat::code128, u"#1C1C1E", u"#3A3A3C",
-         u"#FFFFFF", true, QColor(0xE8, 0x4A, 0x2F), u'F'},
+        {u"Sala Forma", u"Forma Sport", u"401234567890", BarcodeFormat::code128, u"#1C1C1E", u"#3A3A3C", u"#FFFFFF",
+         true, QColor(0xE8, 0x4A, 0x2F), u'F'},
     };
     QList<CardStyle> cards;
     for (const Sample &sample : samples) {

@@ -1,10 +1,10 @@
 #include "app/TesseraApp.h"
 
 #include "app/CardStoreSingleton.h"
-#include "model/DataLocation.h"
 #include "app/IconProvider_p.h"
 #include "app/QmlAddPassPresenter.h"
 #include "app/WalletHandOff.h"
+#include "model/DataLocation.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -2,9 +2,9 @@
 //   tessera-app [--data-dir DIR]     the window on the cards of DIR (default: the usual data folder)
 //   tessera-app --screenshot DIR     the screens rendered to PNG files in DIR, offscreen
 
-#include "cli/CommandLine.h"
 #include "app/Screenshots.h"
 #include "app/TesseraApp.h"
+#include "cli/CommandLine.h"
 #include "cli/WindowRequest.h"
 
 #include <QFile>

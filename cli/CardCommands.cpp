@@ -1,10 +1,10 @@
 #include "cli/CardCommands.h"
 
 #include "cli/CardFieldOptions_p.h"
-#include "model/CardJson.h"
 #include "cli/CliError_p.h"
 #include "cli/CommandContext_p.h"
 #include "cli/CommandLine.h"
+#include "model/CardJson.h"
 
 namespace tessera {
 

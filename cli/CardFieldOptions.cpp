@@ -4,7 +4,6 @@
 #include "cli/CommandLine.h"
 #include "cli/InputFile_p.h"
 
-
 namespace tessera {
 
 namespace CardFieldOptions {
@@ -69,7 +68,9 @@ void apply(const QCommandLineParser &parser, CardStyle &card)
         const QString value = parser.value(QStringLiteral("format"));
         const auto format = BarcodeFormats::fromShortName(value);
         if (!format)
-            throw CliError{exitUsage, QStringLiteral("Format necunoscut: „%1”. Folosește qr, pdf417, aztec sau code128.").arg(value)};
+            throw CliError{
+                exitUsage,
+                QStringLiteral("Format necunoscut: „%1”. Folosește qr, pdf417, aztec sau code128.").arg(value)};
         card.barcodeFormat = *format;
     }
     const bool gradient = parser.isSet(QStringLiteral("gradient"));

@@ -13,7 +13,7 @@ CommandContext::CommandContext(const QCommandLineParser &parser, QStringList arg
     , m_out(out)
     , m_err(err)
     , m_dataDirectory(parser.isSet(QStringLiteral("data-dir")) ? parser.value(QStringLiteral("data-dir"))
-                                                                 : tessera::dataDirectory())
+                                                               : tessera::dataDirectory())
 {
 }
 

@@ -69,7 +69,8 @@ void setUpParser(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("data-dir"), QStringLiteral("Dosarul datelor."), QStringLiteral("dosar")});
     parser.addOption({QStringLiteral("json"), QStringLiteral("Scrie JSON.")});
     parser.addOptions(CardFieldOptions::all());
-    parser.addOption({{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("Fișierul scris."), QStringLiteral("fișier")});
+    parser.addOption(
+        {{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("Fișierul scris."), QStringLiteral("fișier")});
     parser.addOption({QStringLiteral("apply"), QStringLiteral("Cardul care primește codul."), QStringLiteral("id")});
 }
 
@@ -97,7 +98,8 @@ void checkOptionsAllowed(const QCommandLineParser &parser, const Command &comman
     for (const QString &name : parser.optionNames()) {
         if (name == QLatin1StringView("data-dir") || command.options.contains(name))
             continue;
-        throw CliError{exitUsage, QStringLiteral("Opțiunea --%1 nu se folosește cu comanda %2.").arg(name, command.name)};
+        throw CliError{exitUsage,
+                       QStringLiteral("Opțiunea --%1 nu se folosește cu comanda %2.").arg(name, command.name)};
     }
 }
 

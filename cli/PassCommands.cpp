@@ -1,17 +1,17 @@
 #include "cli/PassCommands.h"
 
-#include "services/scanner/BarcodeScanner.h"
 #include "cli/CliError_p.h"
 #include "cli/CommandContext_p.h"
 #include "cli/CommandLine.h"
-#include "services/signing/DevelopmentIdentifiers.h"
+#include "cli/InputFile_p.h"
+#include "cli/WalletCommands.h"
 #include "model/DurableFile.h"
 #include "services/errors/ErrorDescription.h"
-#include "cli/InputFile_p.h"
+#include "services/scanner/BarcodeScanner.h"
+#include "services/signing/DevelopmentIdentifiers.h"
 #include "services/signing/PassBuild.h"
 #include "services/signing/SigningSession.h"
 #include "services/tasks/WaitForTask.h"
-#include "cli/WalletCommands.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,8 +22,7 @@ namespace PassCommands {
 namespace {
 
 // Runs a service task to its end; its failures become the command's one-line message.
-template <typename T>
-T finish(QCoro::Task<T> task)
+template <typename T> T finish(QCoro::Task<T> task)
 {
     try {
         return waitForTask(std::move(task));
@@ -81,7 +80,9 @@ void pass(CommandContext &context)
     SigningSession signing;
     const QByteArray archive = finish(PassBuilder::build(card, signing));
     if (const int error = DurableFile::replace(output, archive, 0644); error != 0)
-        throw CliError{exitFailed, QStringLiteral("Fișierul „%1” nu a putut fi scris: %2.").arg(output, DurableFile::describeError(error))};
+        throw CliError{
+            exitFailed,
+            QStringLiteral("Fișierul „%1” nu a putut fi scris: %2.").arg(output, DurableFile::describeError(error))};
 }
 
 void scan(CommandContext &context)
@@ -100,8 +101,8 @@ void scan(CommandContext &context)
         context.store().upsert(*card);
         context.requireSaved();
     }
-    context.out() << QStringLiteral("{\"value\":%1,\"format\":%2}").arg(jsonString(result->value),
-                                                                       jsonString(BarcodeFormats::rawValue(result->format)))
+    context.out() << QStringLiteral("{\"value\":%1,\"format\":%2}")
+                         .arg(jsonString(result->value), jsonString(BarcodeFormats::rawValue(result->format)))
                   << '\n';
 }
 

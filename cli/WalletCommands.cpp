@@ -3,10 +3,10 @@
 #include "cli/CliError_p.h"
 #include "cli/CommandLine.h"
 #include "services/errors/ErrorDescription.h"
+#include "services/errors/TerminalText.h"
 #include "services/wallet/FolderAddPassPresenter.h"
 #include "services/wallet/PassArchive.h"
 #include "services/wallet/PassPackage.h"
-#include "services/errors/TerminalText.h"
 #include "services/wallet/WalletError.h"
 #include "services/wallet/WalletFolder.h"
 
@@ -36,8 +36,9 @@ QCoro::Task<QString> add(CardStyle card, QString dataDirectory, WalletService::O
         co_await WalletService::addToWallet(std::move(card), std::move(options));
     } catch (const WalletError &caught) {
         // A pass the folder could not store names the folder's reason rather than the sheet's.
-        error = presenter.error().isEmpty() ? std::current_exception()
-                                            : std::make_exception_ptr(WalletError(caught.errorCase(), presenter.error()));
+        error = presenter.error().isEmpty()
+            ? std::current_exception()
+            : std::make_exception_ptr(WalletError(caught.errorCase(), presenter.error()));
     } catch (...) {
         error = std::current_exception();
     }
@@ -63,12 +64,15 @@ QString check(const QString &filePath, const PassTrust &trust)
     if (!file.open(QIODevice::ReadOnly))
         throw failure(filePath + QStringLiteral(": ") + file.errorString());
     if (file.size() > PassArchive::maxArchiveSize)
-        throw failure(PassRefusal{PassRefusalReason::archiveTooLarge, QString::number(file.size()) + QStringLiteral(" B")}.message());
+        throw failure(
+            PassRefusal{PassRefusalReason::archiveTooLarge, QString::number(file.size()) + QStringLiteral(" B")}
+                .message());
     const auto result = PassPackage::load(file.readAll(), trust);
     if (const auto *refused = std::get_if<PassRefusal>(&result))
         throw failure(refused->message());
     const auto &pass = std::get<LoadedPass>(result);
-    return withoutTerminalControls(QString(QStringLiteral("ok ") + pass.serialNumber + u' ' + pass.passTypeIdentifier + u'\n'));
+    return withoutTerminalControls(
+        QString(QStringLiteral("ok ") + pass.serialNumber + u' ' + pass.passTypeIdentifier + u'\n'));
 }
 
 } // namespace WalletCommands

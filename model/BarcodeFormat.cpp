@@ -7,10 +7,14 @@ namespace BarcodeFormats {
 QString rawValue(BarcodeFormat format)
 {
     switch (format) {
-    case BarcodeFormat::qr: return QStringLiteral("PKBarcodeFormatQR");
-    case BarcodeFormat::pdf417: return QStringLiteral("PKBarcodeFormatPDF417");
-    case BarcodeFormat::aztec: return QStringLiteral("PKBarcodeFormatAztec");
-    case BarcodeFormat::code128: return QStringLiteral("PKBarcodeFormatCode128");
+    case BarcodeFormat::qr:
+        return QStringLiteral("PKBarcodeFormatQR");
+    case BarcodeFormat::pdf417:
+        return QStringLiteral("PKBarcodeFormatPDF417");
+    case BarcodeFormat::aztec:
+        return QStringLiteral("PKBarcodeFormatAztec");
+    case BarcodeFormat::code128:
+        return QStringLiteral("PKBarcodeFormatCode128");
     }
     Q_UNREACHABLE();
     return {};
@@ -28,10 +32,14 @@ std::optional<BarcodeFormat> fromRawValue(QAnyStringView text)
 QString shortName(BarcodeFormat format)
 {
     switch (format) {
-    case BarcodeFormat::qr: return QStringLiteral("qr");
-    case BarcodeFormat::pdf417: return QStringLiteral("pdf417");
-    case BarcodeFormat::aztec: return QStringLiteral("aztec");
-    case BarcodeFormat::code128: return QStringLiteral("code128");
+    case BarcodeFormat::qr:
+        return QStringLiteral("qr");
+    case BarcodeFormat::pdf417:
+        return QStringLiteral("pdf417");
+    case BarcodeFormat::aztec:
+        return QStringLiteral("aztec");
+    case BarcodeFormat::code128:
+        return QStringLiteral("code128");
     }
     Q_UNREACHABLE();
     return {};

@@ -15,8 +15,8 @@ enum class BarcodeFormat { qr, pdf417, aztec, code128 };
 namespace BarcodeFormats {
 
 /// Every format in declaration order (the order in which the editor offers them).
-inline constexpr std::array<BarcodeFormat, 4> allCases{BarcodeFormat::qr, BarcodeFormat::pdf417,
-                                                       BarcodeFormat::aztec, BarcodeFormat::code128};
+inline constexpr std::array<BarcodeFormat, 4> allCases{BarcodeFormat::qr, BarcodeFormat::pdf417, BarcodeFormat::aztec,
+                                                       BarcodeFormat::code128};
 
 /// Returns the stored text of a format, for example "PKBarcodeFormatQR".
 [[nodiscard]] QString rawValue(BarcodeFormat format);

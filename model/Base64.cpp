@@ -34,8 +34,8 @@ constexpr std::array<std::uint32_t, 4096> makePairTable()
     for (int v = 0; v < 4096; ++v) {
         const int first = v >> 6;
         const int second = v & 63;
-        std::uint32_t entry = std::uint32_t(std::uint8_t(alphabet[first]))
-            | (std::uint32_t(std::uint8_t(alphabet[second])) << 8);
+        std::uint32_t entry
+            = std::uint32_t(std::uint8_t(alphabet[first])) | (std::uint32_t(std::uint8_t(alphabet[second])) << 8);
         if (first == 63 || second == 63)
             entry |= slashFlag;
         table[v] = entry;
@@ -115,7 +115,8 @@ std::optional<QByteArray> decodeStrict(QByteArrayView text, bool jsonEscapedSlas
             const std::uint8_t c = decodeTable[std::uint8_t(p[2])];
             const std::uint8_t d = decodeTable[std::uint8_t(p[3])];
             if (((a | b | c | d) & 0xC0) == 0) {
-                const std::uint32_t v = (std::uint32_t(a) << 18) | (std::uint32_t(b) << 12) | (std::uint32_t(c) << 6) | d;
+                const std::uint32_t v
+                    = (std::uint32_t(a) << 18) | (std::uint32_t(b) << 12) | (std::uint32_t(c) << 6) | d;
                 out[0] = std::uint8_t(v >> 16);
                 out[1] = std::uint8_t(v >> 8);
                 out[2] = std::uint8_t(v);

@@ -69,8 +69,8 @@ std::optional<CardStyle> fromJsonValue(const QJsonValue &value)
     const auto label = requiredString(object, QLatin1StringView("labelColorHex"));
     const QJsonValue logo = object.value(QLatin1StringView("logoImageData"));
     const QJsonValue createdAt = object.value(QLatin1StringView("createdAt"));
-    if (!title || !organization || !barcodeValue || !formatText || !background || !background2
-        || !gradient.isBool() || !foreground || !label || !createdAt.isDouble())
+    if (!title || !organization || !barcodeValue || !formatText || !background || !background2 || !gradient.isBool()
+        || !foreground || !label || !createdAt.isDouble())
         return std::nullopt;
     const auto format = BarcodeFormats::fromRawValue(*formatText);
     if (!format)

@@ -63,8 +63,8 @@ void CardStore::load()
 void CardStore::removeStaleTemporaryFiles() const
 {
     const QDir directory(m_directory);
-    const QStringList names = directory.entryList({DurableFile::temporaryPrefix(fileName) + u'*'},
-                                                  QDir::Files | QDir::Hidden);
+    const QStringList names
+        = directory.entryList({DurableFile::temporaryPrefix(fileName) + u'*'}, QDir::Files | QDir::Hidden);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const QString &name : names) {
         const QFileInfo info(directory.filePath(name));
@@ -85,8 +85,8 @@ std::optional<CardStyle> CardStore::card(const QUuid &id) const
 void CardStore::upsert(const CardStyle &card)
 {
     Q_EMIT cardsAboutToChange();
-    auto found = std::find_if(m_cards.begin(), m_cards.end(),
-                              [&](const CardStyle &stored) { return stored.id == card.id; });
+    auto found
+        = std::find_if(m_cards.begin(), m_cards.end(), [&](const CardStyle &stored) { return stored.id == card.id; });
     if (found != m_cards.end())
         *found = card;
     else
@@ -120,13 +120,15 @@ bool CardStore::save()
         return false;
     }
     if (!QDir().mkpath(m_directory)) {
-        setSaveError(QStringLiteral("Cardurile nu au putut fi salvate: dosarul %1 nu poate fi creat.").arg(m_directory));
+        setSaveError(
+            QStringLiteral("Cardurile nu au putut fi salvate: dosarul %1 nu poate fi creat.").arg(m_directory));
         return false;
     }
     if (m_keepUnreadableFile) {
         if (const int error = keepUnreadableFile(); error != 0) {
             setSaveError(QStringLiteral("Cardurile nu au putut fi salvate: fișierul vechi, necitibil, nu a putut fi "
-                                        "păstrat (%1).").arg(DurableFile::describeError(error)));
+                                        "păstrat (%1).")
+                             .arg(DurableFile::describeError(error)));
             return false;
         }
     }

@@ -29,8 +29,7 @@ double secondsSinceReferenceDate()
 
 namespace {
 
-template <typename Text>
-std::optional<QUuid> parseUuid(Text text)
+template <typename Text> std::optional<QUuid> parseUuid(Text text)
 {
     if (text.size() != 36)
         return std::nullopt;

@@ -32,8 +32,8 @@ std::uint64_t scanHexNumber(const QString &text)
     const qsizetype n = text.size();
     while (i < n && isTrimmable(text[i]))
         ++i;
-    if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')
-        && i + 2 < n && hexDigitValue(text[i + 2].unicode()) >= 0)
+    if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X') && i + 2 < n
+        && hexDigitValue(text[i + 2].unicode()) >= 0)
         i += 2;
     std::uint64_t value = 0;
     bool saturated = false;

@@ -49,7 +49,8 @@ int syncDirectory(const QString &directory)
 
 int replace(const QString &path, QByteArrayView bytes, unsigned permissions)
 {
-    return replace(path, [bytes](const Append &append) { return append(bytes); }, permissions);
+    return replace(
+        path, [bytes](const Append &append) { return append(bytes); }, permissions);
 }
 
 int replace(const QString &path, const std::function<int(const Append &)> &produce, unsigned permissions)
@@ -81,17 +82,25 @@ int replace(const QString &path, const std::function<int(const Append &)> &produ
 QString describeError(int error)
 {
     switch (error) {
-    case 0: return QString();
+    case 0:
+        return QString();
     case ENOSPC:
-    case EDQUOT: return QStringLiteral("discul este plin");
-    case EFBIG: return QStringLiteral("fișierul depășește mărimea permisă");
+    case EDQUOT:
+        return QStringLiteral("discul este plin");
+    case EFBIG:
+        return QStringLiteral("fișierul depășește mărimea permisă");
     case EACCES:
-    case EPERM: return QStringLiteral("nu există drept de scriere în dosarul datelor");
-    case EROFS: return QStringLiteral("dosarul datelor este doar pentru citire");
+    case EPERM:
+        return QStringLiteral("nu există drept de scriere în dosarul datelor");
+    case EROFS:
+        return QStringLiteral("dosarul datelor este doar pentru citire");
     case ENOENT:
-    case ENOTDIR: return QStringLiteral("dosarul datelor nu există");
-    case EIO: return QStringLiteral("eroare de intrare/ieșire a discului");
-    default: return QStringLiteral("eroare de sistem %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+    case ENOTDIR:
+        return QStringLiteral("dosarul datelor nu există");
+    case EIO:
+        return QStringLiteral("eroare de intrare/ieșire a discului");
+    default:
+        return QStringLiteral("eroare de sistem %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 

@@ -1,7 +1,6 @@
 #include "model/Base64_p.h"
 #include "model/FastCardCodec_p.h"
 
-
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -61,10 +60,20 @@ bool isPlainUtf8(const unsigned char *p, const unsigned char *end)
         int extra = 0;
         unsigned cp = 0;
         unsigned min = 0;
-        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; min = 0x80; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; min = 0x800; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; min = 0x10000; }
-        else return false;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+            min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+            min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+            min = 0x10000;
+        } else
+            return false;
         if (end - p <= extra)
             return false;
         for (int i = 1; i <= extra; ++i) {
@@ -172,8 +181,9 @@ private:
             ++m_p;
         }
         const char *stop = m_p++;
-        if (nonAscii && !isPlainUtf8(reinterpret_cast<const unsigned char *>(start),
-                                     reinterpret_cast<const unsigned char *>(stop)))
+        if (nonAscii
+            && !isPlainUtf8(reinterpret_cast<const unsigned char *>(start),
+                            reinterpret_cast<const unsigned char *>(stop)))
             return false;
         if (!escaped) {
             out = QByteArray::fromRawData(start, stop - start);
@@ -187,14 +197,30 @@ private:
                 continue;
             }
             switch (*++q) {
-            case '"': out.append('"'); break;
-            case '\\': out.append('\\'); break;
-            case '/': out.append('/'); break;
-            case 'b': out.append('\b'); break;
-            case 'f': out.append('\f'); break;
-            case 'n': out.append('\n'); break;
-            case 'r': out.append('\r'); break;
-            case 't': out.append('\t'); break;
+            case '"':
+                out.append('"');
+                break;
+            case '\\':
+                out.append('\\');
+                break;
+            case '/':
+                out.append('/');
+                break;
+            case 'b':
+                out.append('\b');
+                break;
+            case 'f':
+                out.append('\f');
+                break;
+            case 'n':
+                out.append('\n');
+                break;
+            case 'r':
+                out.append('\r');
+                break;
+            case 't':
+                out.append('\t');
+                break;
             case 'u': {
                 // Escapes of surrogates and noncharacters are left to the general reader.
                 if (stop - q < 5)
@@ -217,7 +243,8 @@ private:
                 q += 4;
                 break;
             }
-            default: return false;
+            default:
+                return false;
             }
         }
         return true;
@@ -370,9 +397,12 @@ private:
             card.id = *id;
             return true;
         }
-        case fieldTitle: return readString(card.title);
-        case fieldOrganizationName: return readString(card.organizationName);
-        case fieldBarcodeValue: return readString(card.barcodeValue);
+        case fieldTitle:
+            return readString(card.title);
+        case fieldOrganizationName:
+            return readString(card.organizationName);
+        case fieldBarcodeValue:
+            return readString(card.barcodeValue);
         case fieldBarcodeFormat: {
             QLatin1StringView text;
             if (!readAsciiString(text))
@@ -383,8 +413,10 @@ private:
             card.barcodeFormat = *format;
             return true;
         }
-        case fieldBackground: return readString(card.backgroundColorHex);
-        case fieldBackground2: return readString(card.backgroundColorHex2);
+        case fieldBackground:
+            return readString(card.backgroundColorHex);
+        case fieldBackground2:
+            return readString(card.backgroundColorHex2);
         case fieldUseGradient:
             if (consumeWord("true")) {
                 card.useGradient = true;
@@ -395,10 +427,14 @@ private:
                 return true;
             }
             return false;
-        case fieldForeground: return readString(card.foregroundColorHex);
-        case fieldLabel: return readString(card.labelColorHex);
-        case fieldLogo: return readLogo(card.logoImageData);
-        case fieldCreatedAt: return readNumber(card.createdAt);
+        case fieldForeground:
+            return readString(card.foregroundColorHex);
+        case fieldLabel:
+            return readString(card.labelColorHex);
+        case fieldLogo:
+            return readLogo(card.logoImageData);
+        case fieldCreatedAt:
+            return readNumber(card.createdAt);
         }
         return false;
     }

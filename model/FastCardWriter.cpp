@@ -29,14 +29,38 @@ char *writeJsonString(char *out, const QByteArray &utf8)
     for (const char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '"': *out++ = '\\'; *out++ = '"'; break;
-        case '\\': *out++ = '\\'; *out++ = '\\'; break;
-        case '/': *out++ = '\\'; *out++ = '/'; break;
-        case '\b': *out++ = '\\'; *out++ = 'b'; break;
-        case '\f': *out++ = '\\'; *out++ = 'f'; break;
-        case '\n': *out++ = '\\'; *out++ = 'n'; break;
-        case '\r': *out++ = '\\'; *out++ = 'r'; break;
-        case '\t': *out++ = '\\'; *out++ = 't'; break;
+        case '"':
+            *out++ = '\\';
+            *out++ = '"';
+            break;
+        case '\\':
+            *out++ = '\\';
+            *out++ = '\\';
+            break;
+        case '/':
+            *out++ = '\\';
+            *out++ = '/';
+            break;
+        case '\b':
+            *out++ = '\\';
+            *out++ = 'b';
+            break;
+        case '\f':
+            *out++ = '\\';
+            *out++ = 'f';
+            break;
+        case '\n':
+            *out++ = '\\';
+            *out++ = 'n';
+            break;
+        case '\r':
+            *out++ = '\\';
+            *out++ = 'r';
+            break;
+        case '\t':
+            *out++ = '\\';
+            *out++ = 't';
+            break;
         default:
             if (c < 0x20) {
                 out = writeRaw(out, "\\u00");
@@ -68,8 +92,8 @@ struct Utf8Texts
 
     [[nodiscard]] qsizetype size() const
     {
-        return title.size() + organizationName.size() + barcodeValue.size() + background.size()
-            + background2.size() + foreground.size() + label.size();
+        return title.size() + organizationName.size() + barcodeValue.size() + background.size() + background2.size()
+            + foreground.size() + label.size();
     }
 };
 

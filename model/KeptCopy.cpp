@@ -46,7 +46,7 @@ QString earlierCopy(const QString &filePath)
 {
     const QFileInfo info(filePath);
     const QDir directory = info.dir();
-    const QStringList names = directory.entryList({ info.fileName() + keptInfix + u'*' }, QDir::Files | QDir::Hidden);
+    const QStringList names = directory.entryList({info.fileName() + keptInfix + u'*'}, QDir::Files | QDir::Hidden);
     for (const QString &name : names) {
         const QString candidate = directory.filePath(name);
         if (sameFile(candidate, filePath) || sameBytes(candidate, filePath))
@@ -63,7 +63,7 @@ KeptCopy::Result KeptCopy::keep(const QString &filePath)
     if (const QString earlier = earlierCopy(filePath); !earlier.isEmpty()) {
         // Synced again: the start that made it may have stopped before its own sync.
         const int error = DurableFile::syncDirectory(directory);
-        return { error, error == 0 ? earlier : QString() };
+        return {error, error == 0 ? earlier : QString()};
     }
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
     const QString base = filePath + keptInfix + stamp;
@@ -74,7 +74,7 @@ KeptCopy::Result KeptCopy::keep(const QString &filePath)
         // A hard link keeps the very bytes without reading them, and never replaces an existing name.
         if (::link(source.constData(), target.constData()) == 0) {
             const int error = DurableFile::syncDirectory(directory);
-            return { error, error == 0 ? keptPath : QString() };
+            return {error, error == 0 ? keptPath : QString()};
         }
         if (errno == EEXIST)
             continue;
@@ -84,11 +84,11 @@ KeptCopy::Result KeptCopy::keep(const QString &filePath)
         if (QFileInfo::exists(keptPath))
             continue;
         if (!QFile::copy(filePath, keptPath))
-            return { EIO, {} };
+            return {EIO, {}};
         const int error = DurableFile::syncDirectory(directory);
-        return { error, error == 0 ? keptPath : QString() };
+        return {error, error == 0 ? keptPath : QString()};
     }
-    return { EEXIST, {} };
+    return {EEXIST, {}};
 }
 
 } // namespace tessera

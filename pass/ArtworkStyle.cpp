@@ -16,8 +16,7 @@ QColor PassArtwork::colorFromHex(const QString &hex)
 QFont PassArtwork::font(int pointSize, QFont::Weight weight)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Sans"),
-                      QStringLiteral("Noto Color Emoji")});
+    font.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Sans"), QStringLiteral("Noto Color Emoji")});
     // Layout points: the painter is scaled by the device pixel ratio, so a pixel size in points gives
     // pointSize x scale device pixels.
     font.setPixelSize(pointSize);

@@ -18,7 +18,7 @@ struct CornerPoint
 };
 
 constexpr qreal reach = continuousCornerExtent; // where the corner leaves the straight edge
-constexpr qreal easeFar = 1.08849323;  // controls of the easing curve, on the edge
+constexpr qreal easeFar = 1.08849323; // controls of the easing curve, on the edge
 constexpr qreal easeNear = 0.86840689;
 constexpr CornerPoint easeEnd{0.66993427, 0.06549600};
 constexpr CornerPoint arcStart{0.63149399, 0.07491100};
@@ -26,7 +26,7 @@ constexpr CornerPoint arcControl{0.37282392, 0.16905899};
 
 struct Corner
 {
-    QPointF origin;  // the sharp corner of the rectangle
+    QPointF origin; // the sharp corner of the rectangle
     QPointF inbound; // unit vector from the corner back along the arriving edge
     QPointF outbound; // unit vector from the corner along the leaving edge
 

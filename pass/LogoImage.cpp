@@ -53,9 +53,8 @@ void PassArtwork::drawFitted(QPainter &painter, const QImage &logo, const QRectF
         return;
     const QRectF device = painter.transform().mapRect(target);
     const QSize pixels(qMax(1, qRound(device.width())), qMax(1, qRound(device.height())));
-    const QImage scaled = logo.size() == pixels
-                              ? logo
-                              : logo.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled
+        = logo.size() == pixels ? logo : logo.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, scaled);

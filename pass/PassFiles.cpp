@@ -12,8 +12,8 @@ PassFiles::PassFiles(std::initializer_list<Entry> entries)
 
 void PassFiles::insert(const QString &name, const QByteArray &bytes)
 {
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                    [&name](const Entry &entry) { return entry.first == name; });
+    const auto found
+        = std::find_if(m_entries.begin(), m_entries.end(), [&name](const Entry &entry) { return entry.first == name; });
     if (found != m_entries.end())
         found->second = bytes;
     else
@@ -22,8 +22,8 @@ void PassFiles::insert(const QString &name, const QByteArray &bytes)
 
 const QByteArray *PassFiles::find(QStringView name) const
 {
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                    [name](const Entry &entry) { return entry.first == name; });
+    const auto found
+        = std::find_if(m_entries.begin(), m_entries.end(), [name](const Entry &entry) { return entry.first == name; });
     return found != m_entries.end() ? &found->second : nullptr;
 }
 

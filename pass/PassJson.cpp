@@ -34,10 +34,8 @@ QJsonObject storeCard(const CardStyle &card)
         {QStringLiteral("value"), card.barcodeValue},
     };
     return QJsonObject{
-        {QStringLiteral("headerFields"), QJsonArray{}},
-        {QStringLiteral("primaryFields"), QJsonArray{}},
-        {QStringLiteral("secondaryFields"), QJsonArray{}},
-        {QStringLiteral("auxiliaryFields"), QJsonArray{}},
+        {QStringLiteral("headerFields"), QJsonArray{}},        {QStringLiteral("primaryFields"), QJsonArray{}},
+        {QStringLiteral("secondaryFields"), QJsonArray{}},     {QStringLiteral("auxiliaryFields"), QJsonArray{}},
         {QStringLiteral("backFields"), QJsonArray{codeField}},
     };
 }
@@ -46,8 +44,7 @@ QJsonObject storeCard(const CardStyle &card)
 
 QString pass::barcodeMessageEncoding(QStringView value)
 {
-    const bool latin1 = std::all_of(value.begin(), value.end(),
-                                    [](QChar c) { return c.unicode() <= 0xFF; });
+    const bool latin1 = std::all_of(value.begin(), value.end(), [](QChar c) { return c.unicode() <= 0xFF; });
     return latin1 ? QStringLiteral("iso-8859-1") : QStringLiteral("utf-8");
 }
 

@@ -50,8 +50,8 @@ void drawRoundedLogo(QPainter &painter, const QImage &logo, const QRectF &box, q
     layerPainter.end();
 
     QBrush brush(layer);
-    brush.setTransform(QTransform::fromTranslate(box.x(), box.y())
-                           .scale(box.width() / layer.width(), box.height() / layer.height()));
+    brush.setTransform(
+        QTransform::fromTranslate(box.x(), box.y()).scale(box.width() / layer.width(), box.height() / layer.height()));
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(brush);

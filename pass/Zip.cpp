@@ -37,8 +37,8 @@ void put16(QByteArray &out, quint16 value)
 
 void put32(QByteArray &out, quint32 value)
 {
-    const char bytes[4] = {char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF),
-                           char(value >> 24)};
+    const char bytes[4]
+        = {char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF), char(value >> 24)};
     out.append(bytes, 4);
 }
 
@@ -61,8 +61,8 @@ class Deflater
 public:
     explicit Deflater(int level)
     {
-        const int result = deflateInit2(&m_stream, std::clamp(level, 0, 9), Z_DEFLATED, -MAX_WBITS, 8,
-                                        Z_DEFAULT_STRATEGY);
+        const int result
+            = deflateInit2(&m_stream, std::clamp(level, 0, 9), Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
         if (result == Z_MEM_ERROR)
             throw std::bad_alloc();
         if (result != Z_OK)
@@ -153,9 +153,8 @@ QByteArray pass::zip(const PassFiles &files, const QDateTime &modified, int comp
             throw std::length_error("file name longer than 65535 bytes");
         entry.size = checked32(bytes.size(), "file larger than 4 GiB");
         entry.offset = checked32(archive.size(), "archive larger than 4 GiB");
-        entry.crc = quint32(crc32_z(crc32_z(0, nullptr, 0),
-                                    reinterpret_cast<const Bytef *>(bytes.constData()),
-                                    size_t(bytes.size())));
+        entry.crc = quint32(
+            crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef *>(bytes.constData()), size_t(bytes.size())));
 
         const qsizetype headerAt = archive.size();
         put32(archive, localHeaderSignature);

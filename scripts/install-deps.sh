@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build ccache g++ pkg-config
+  cmake ninja-build ccache g++ pkg-config clang-format clang-tidy
   # Qt 6 core, gui, network, quick, svg, image plugins
   qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-image-formats-plugins libgl-dev
   qt6-httpserver-dev

@@ -6,8 +6,7 @@
 
 namespace tessera {
 
-CmsSigner::CmsSigner(const std::string &certificatePath, const std::string &keyPath,
-                     const std::string &chainPath)
+CmsSigner::CmsSigner(const std::string &certificatePath, const std::string &keyPath, const std::string &chainPath)
     : m_certificate(PemFiles::readCertificate(certificatePath))
     , m_key(PemFiles::readPrivateKey(keyPath))
     , m_chain(PemFiles::readCertificates(chainPath))

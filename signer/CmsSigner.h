@@ -15,8 +15,7 @@ public:
     /// Loads the signing certificate, its private key and the intermediate certificates (`chainPath`
     /// may be empty) from PEM files. Throws Ssl::Error when a file cannot be read or the key does
     /// not belong to the certificate.
-    CmsSigner(const std::string &certificatePath, const std::string &keyPath,
-              const std::string &chainPath);
+    CmsSigner(const std::string &certificatePath, const std::string &keyPath, const std::string &chainPath);
 
     /// Returns the DER bytes of a detached CMS SignedData over exactly `content`: SHA-256, the
     /// signed attributes OpenSSL adds (content type, signing time, message digest), the signer's

@@ -37,10 +37,10 @@ void setRandomSerial(X509 *certificate)
 
 using Extensions = std::vector<std::pair<int, const char *>>;
 
-DevCertificates::Issued issue(const char *commonName, const DevCertificates::Issued *issuer,
-                              long validDays, const Extensions &extensions)
+DevCertificates::Issued issue(const char *commonName, const DevCertificates::Issued *issuer, long validDays,
+                              const Extensions &extensions)
 {
-    DevCertificates::Issued made { Ssl::Certificate(X509_new()), newKey() };
+    DevCertificates::Issued made{Ssl::Certificate(X509_new()), newKey()};
     X509 *certificate = made.certificate.get();
     X509_set_version(certificate, X509_VERSION_3);
     setRandomSerial(certificate);
@@ -49,10 +49,9 @@ DevCertificates::Issued issue(const char *commonName, const DevCertificates::Iss
 
     X509_NAME *subject = X509_get_subject_name(certificate);
     X509_NAME_add_entry_by_txt(subject, "O", MBSTRING_UTF8,
-                               reinterpret_cast<const unsigned char *>("Tessera (dezvoltare locală)"),
-                               -1, -1, 0);
-    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_UTF8,
-                               reinterpret_cast<const unsigned char *>(commonName), -1, -1, 0);
+                               reinterpret_cast<const unsigned char *>("Tessera (dezvoltare locală)"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char *>(commonName), -1,
+                               -1, 0);
     X509 *issuerCertificate = issuer ? issuer->certificate.get() : certificate;
     EVP_PKEY *issuerKey = issuer ? issuer->key.get() : made.key.get();
     X509_set_issuer_name(certificate, X509_get_subject_name(issuerCertificate));
@@ -81,29 +80,29 @@ namespace DevCertificates {
 Issued makeCa()
 {
     return issue("Tessera CA de dezvoltare", nullptr, 3650,
-                 { { NID_basic_constraints, "critical,CA:TRUE,pathlen:0" },
-                   { NID_key_usage, "critical,keyCertSign,cRLSign" },
-                   { NID_subject_key_identifier, "hash" } });
+                 {{NID_basic_constraints, "critical,CA:TRUE,pathlen:0"},
+                  {NID_key_usage, "critical,keyCertSign,cRLSign"},
+                  {NID_subject_key_identifier, "hash"}});
 }
 
 Issued makeSigningCertificate(const Issued &ca)
 {
     return issue("Tessera semnare permise (dezvoltare)", &ca, 730,
-                 { { NID_basic_constraints, "critical,CA:FALSE" },
-                   { NID_key_usage, "critical,digitalSignature" },
-                   { NID_subject_key_identifier, "hash" },
-                   { NID_authority_key_identifier, "keyid:always" } });
+                 {{NID_basic_constraints, "critical,CA:FALSE"},
+                  {NID_key_usage, "critical,digitalSignature"},
+                  {NID_subject_key_identifier, "hash"},
+                  {NID_authority_key_identifier, "keyid:always"}});
 }
 
 Issued makeTlsCertificate(const Issued &ca)
 {
     return issue("localhost", &ca, 730,
-                 { { NID_basic_constraints, "critical,CA:FALSE" },
-                   { NID_key_usage, "critical,digitalSignature" },
-                   { NID_ext_key_usage, "serverAuth" },
-                   { NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1,IP:::1" },
-                   { NID_subject_key_identifier, "hash" },
-                   { NID_authority_key_identifier, "keyid:always" } });
+                 {{NID_basic_constraints, "critical,CA:FALSE"},
+                  {NID_key_usage, "critical,digitalSignature"},
+                  {NID_ext_key_usage, "serverAuth"},
+                  {NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1,IP:::1"},
+                  {NID_subject_key_identifier, "hash"},
+                  {NID_authority_key_identifier, "keyid:always"}});
 }
 
 } // namespace DevCertificates

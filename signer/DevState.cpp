@@ -35,9 +35,8 @@ bool certificatesUsable(const DevFiles &files)
         const CmsSigner signer(files.signingCertificate, files.signingKey, files.caCertificate);
         const Ssl::Certificate tls = PemFiles::readCertificate(files.tlsCertificate);
         const Ssl::Key tlsKey = PemFiles::readPrivateKey(files.tlsKey);
-        return X509_check_private_key(tls.get(), tlsKey.get()) == 1
-               && validForADay(files.caCertificate) && validForADay(files.signingCertificate)
-               && validForADay(files.tlsCertificate);
+        return X509_check_private_key(tls.get(), tlsKey.get()) == 1 && validForADay(files.caCertificate)
+            && validForADay(files.signingCertificate) && validForADay(files.tlsCertificate);
     } catch (const SignerError &) {
         return false;
     }
@@ -63,8 +62,8 @@ DevFiles DevFiles::in(const std::string &directory)
 {
     const std::filesystem::path folder = std::filesystem::absolute(directory);
     auto file = [&](const char *name) { return (folder / name).string(); };
-    return DevFiles { file("ca.pem"),      file("signing-cert.pem"), file("signing-key.pem"),
-                      file("tls-cert.pem"), file("tls-key.pem"),      file("secret") };
+    return DevFiles{file("ca.pem"),       file("signing-cert.pem"), file("signing-key.pem"),
+                    file("tls-cert.pem"), file("tls-key.pem"),      file("secret")};
 }
 
 DevFiles prepareDevState(const std::string &directory)

@@ -8,12 +8,12 @@ namespace tessera {
 /// it issued, their keys, and the shared secret, all in one private state folder.
 struct DevFiles
 {
-    std::string caCertificate;      ///< ca.pem: the local CA that clients trust
+    std::string caCertificate; ///< ca.pem: the local CA that clients trust
     std::string signingCertificate; ///< signing-cert.pem: signs manifests, issued by the CA
-    std::string signingKey;         ///< signing-key.pem
-    std::string tlsCertificate;     ///< tls-cert.pem: for localhost, 127.0.0.1 and ::1, issued by the CA
-    std::string tlsKey;             ///< tls-key.pem
-    std::string secretFile;         ///< secret: 48 lower-case hex characters and a line end
+    std::string signingKey; ///< signing-key.pem
+    std::string tlsCertificate; ///< tls-cert.pem: for localhost, 127.0.0.1 and ::1, issued by the CA
+    std::string tlsKey; ///< tls-key.pem
+    std::string secretFile; ///< secret: 48 lower-case hex characters and a line end
 
     /// The file paths inside `directory` (made absolute).
     [[nodiscard]] static DevFiles in(const std::string &directory);

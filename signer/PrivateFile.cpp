@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include <fcntl.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tessera {
@@ -59,7 +59,9 @@ void write(const std::string &path, std::string_view content)
 
 void ensureFolder(const std::string &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(path.c_str(), &status) != 0) {
         std::error_code error;
         const std::filesystem::path folder(path);
@@ -73,8 +75,10 @@ void ensureFolder(const std::string &path)
     if (!S_ISDIR(status.st_mode))
         throw SignerError("„" + path + "” nu este un dosar");
     if ((status.st_mode & 077) != 0) {
-        throw SignerError("dosarul „" + path + "” poate fi accesat și de alți utilizatori; "
-                          "restrângeți accesul cu „chmod 700 " + path + "”");
+        throw SignerError("dosarul „" + path
+                          + "” poate fi accesat și de alți utilizatori; "
+                            "restrângeți accesul cu „chmod 700 "
+                          + path + "”");
     }
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 std::array<unsigned char, 32> sha256(std::string_view text)
 {
-    std::array<unsigned char, 32> digest {};
+    std::array<unsigned char, 32> digest{};
     SHA256(reinterpret_cast<const unsigned char *>(text.data()), text.size(), digest.data());
     return digest;
 }
@@ -54,7 +54,9 @@ std::string generate()
 
 std::string readFile(const std::string &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         throw SignerError("fișierul secretului „" + path + "” nu există sau nu este un fișier obișnuit");
     if ((status.st_mode & 077) != 0) {

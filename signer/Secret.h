@@ -30,7 +30,7 @@ public:
     [[nodiscard]] bool matches(std::string_view offered) const;
 
 private:
-    std::array<unsigned char, 32> m_digest {};
+    std::array<unsigned char, 32> m_digest{};
 };
 
 } // namespace Secret

@@ -63,8 +63,7 @@ void installSignService(httplib::Server &server, const CmsSigner &signer, const 
     server.set_pre_routing_handler(refuseUnclearLength);
 
     server.Post(signPath, [&signer, &secret](const httplib::Request &request, httplib::Response &response) {
-        if (!request.has_header("X-Tessera-Secret")
-            || !secret.matches(request.get_header_value("X-Tessera-Secret"))) {
+        if (!request.has_header("X-Tessera-Secret") || !secret.matches(request.get_header_value("X-Tessera-Secret"))) {
             response.status = 403;
             response.set_content("Secret lipsă sau greșit.\n", textType);
             return;

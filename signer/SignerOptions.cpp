@@ -20,10 +20,11 @@ void parseListen(const std::string &text, SignerOptions &options)
         host = host.substr(1, host.size() - 2);
     int value = -1;
     const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-    if (host.empty() || port.empty() || error != std::errc() || end != port.data() + port.size()
-        || value < 0 || value > 65535) {
+    if (host.empty() || port.empty() || error != std::errc() || end != port.data() + port.size() || value < 0
+        || value > 65535) {
         throw SignerError("--listen așteaptă ADRESĂ:PORT, de exemplu 127.0.0.1:8443 sau [::1]:8443, "
-                          "nu „" + text + "”");
+                          "nu „"
+                          + text + "”");
     }
     options.host = host;
     options.port = value;
@@ -41,19 +42,21 @@ bool isLoopbackAddress(const std::string &host)
 {
     if (host == "localhost" || host == "::1")
         return true;
-    in_addr address {};
-    return inet_pton(AF_INET, host.c_str(), &address) == 1
-           && (ntohl(address.s_addr) >> 24) == 127;
+    in_addr address{};
+    return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
 }
 
 SignerOptions SignerOptions::parse(int argc, const char *const *argv)
 {
     SignerOptions options;
-    const std::map<std::string, std::string SignerOptions::*> valued {
-        { "--state-dir", &SignerOptions::stateDir },   { "--cert", &SignerOptions::certificate },
-        { "--key", &SignerOptions::key },              { "--chain", &SignerOptions::chain },
-        { "--tls-cert", &SignerOptions::tlsCertificate }, { "--tls-key", &SignerOptions::tlsKey },
-        { "--secret-file", &SignerOptions::secretFile },
+    const std::map<std::string, std::string SignerOptions::*> valued{
+        {"--state-dir", &SignerOptions::stateDir},
+        {"--cert", &SignerOptions::certificate},
+        {"--key", &SignerOptions::key},
+        {"--chain", &SignerOptions::chain},
+        {"--tls-cert", &SignerOptions::tlsCertificate},
+        {"--tls-key", &SignerOptions::tlsKey},
+        {"--secret-file", &SignerOptions::secretFile},
     };
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];

@@ -11,12 +11,12 @@ struct SignerOptions
     /// Development mode: make or reuse a local CA, certificates and secret in `stateDir`, loopback only.
     bool dev = false;
     std::string stateDir;
-    std::string certificate;    ///< --cert: the signing certificate (PEM)
-    std::string key;            ///< --key: its private key (PEM, unencrypted)
-    std::string chain;          ///< --chain: intermediate certificates put into every signature (PEM)
+    std::string certificate; ///< --cert: the signing certificate (PEM)
+    std::string key; ///< --key: its private key (PEM, unencrypted)
+    std::string chain; ///< --chain: intermediate certificates put into every signature (PEM)
     std::string tlsCertificate; ///< --tls-cert: the TLS server certificate chain (PEM)
-    std::string tlsKey;         ///< --tls-key: its private key (PEM)
-    std::string secretFile;     ///< --secret-file: owner-only file holding the shared secret
+    std::string tlsKey; ///< --tls-key: its private key (PEM)
+    std::string secretFile; ///< --secret-file: owner-only file holding the shared secret
     std::string host = "127.0.0.1";
     int port = 8443; ///< 0 picks a free port
 

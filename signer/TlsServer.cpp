@@ -2,9 +2,9 @@
 
 #include "signer/SignerError.h"
 
-#include <httplib.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <httplib.h>
 
 namespace tessera {
 
@@ -12,9 +12,9 @@ std::unique_ptr<httplib::SSLServer> makeTlsServer(const std::string &certificate
 {
     auto server = std::make_unique<httplib::SSLServer>([&](SSL_CTX &context) {
         return SSL_CTX_set_min_proto_version(&context, TLS1_2_VERSION) == 1
-               && SSL_CTX_use_certificate_chain_file(&context, certificateChain.c_str()) == 1
-               && SSL_CTX_use_PrivateKey_file(&context, key.c_str(), SSL_FILETYPE_PEM) == 1
-               && SSL_CTX_check_private_key(&context) == 1;
+            && SSL_CTX_use_certificate_chain_file(&context, certificateChain.c_str()) == 1
+            && SSL_CTX_use_PrivateKey_file(&context, key.c_str(), SSL_FILETYPE_PEM) == 1
+            && SSL_CTX_check_private_key(&context) == 1;
     });
     if (!server->is_valid()) {
         ERR_clear_error();

@@ -1,8 +1,8 @@
 #include "bench/scanner/AccuracyReport.h"
 
 #include "bench/scanner/Engines.h"
-#include "services/scanner/PictureDecoding.h"
 #include "bench/scanner/SharedSet.h"
+#include "services/scanner/PictureDecoding.h"
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -20,7 +20,8 @@ namespace {
 enum Engine { scanner, zxingDefaults, zbarimg, engineCount };
 constexpr const char *engineNames[engineCount] = {"tessera", "zxing-defaults", "zbarimg"};
 
-struct Tally {
+struct Tally
+{
     int exact = 0;
     int total = 0;
 };

@@ -31,8 +31,8 @@ QString zxingName(const QString &zbarName)
     static const QHash<QString, QString> names{
         {u"QR-Code"_s, u"QRCode"_s}, {u"CODE-128"_s, u"Code128"_s}, {u"CODE-39"_s, u"Code39"_s},
         {u"CODE-93"_s, u"Code93"_s}, {u"I2/5"_s, u"ITF"_s},         {u"PDF417"_s, u"PDF417"_s},
-        {u"EAN-13"_s, u"EAN-13"_s},  {u"EAN-8"_s, u"EAN-8"_s},       {u"UPC-A"_s, u"UPC-A"_s},
-        {u"UPC-E"_s, u"UPC-E"_s},    {u"CODABAR"_s, u"Codabar"_s},   {u"DataBar"_s, u"DataBar"_s},
+        {u"EAN-13"_s, u"EAN-13"_s},  {u"EAN-8"_s, u"EAN-8"_s},      {u"UPC-A"_s, u"UPC-A"_s},
+        {u"UPC-E"_s, u"UPC-E"_s},    {u"CODABAR"_s, u"Codabar"_s},  {u"DataBar"_s, u"DataBar"_s},
     };
     return names.value(zbarName, zbarName);
 }
@@ -94,7 +94,8 @@ EngineRead readWithZxingDefaults(const QImage &gray)
     read.milliseconds = std::stod(out.substr(0, firstBreak));
     const auto secondBreak = out.find('\n', firstBreak + 1);
     if (secondBreak != std::string::npos) {
-        read.format = BarcodeScanner::mapFormat(QString::fromStdString(out.substr(firstBreak + 1, secondBreak - firstBreak - 1)));
+        read.format = BarcodeScanner::mapFormat(
+            QString::fromStdString(out.substr(firstBreak + 1, secondBreak - firstBreak - 1)));
         read.text = QString::fromStdString(out.substr(secondBreak + 1));
     }
     return read;
@@ -122,8 +123,9 @@ EngineRead readWithZbarimg(const QString &path)
     const auto match = symbol.match(xml);
     if (match.hasMatch()) {
         read.format = BarcodeScanner::mapFormat(zxingName(match.captured(1)));
-        read.text = match.captured(2).isEmpty() ? match.captured(3)
-                                                : QString::fromUtf8(QByteArray::fromBase64(match.captured(3).toLatin1()));
+        read.text = match.captured(2).isEmpty()
+            ? match.captured(3)
+            : QString::fromUtf8(QByteArray::fromBase64(match.captured(3).toLatin1()));
     }
     return read;
 }

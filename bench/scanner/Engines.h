@@ -10,9 +10,10 @@
 namespace tessera {
 
 /// What one engine read from one picture, and how long it took (milliseconds).
-struct EngineRead {
-    std::optional<QString> text;          ///< first barcode's text; nullopt when nothing was read
-    std::optional<BarcodeFormat> format;  ///< its mapped card format
+struct EngineRead
+{
+    std::optional<QString> text; ///< first barcode's text; nullopt when nothing was read
+    std::optional<BarcodeFormat> format; ///< its mapped card format
     double milliseconds = 0;
     bool crashed = false;
 };

@@ -29,7 +29,8 @@ bool sharedSetPresentOrExplain()
     const QString list = QDir(sharedBarcodesFolder()).filePath(u"expected.jsonl"_s);
     if (QFile::exists(list))
         return true;
-    std::fprintf(stderr,
+    std::fprintf(
+        stderr,
         "The shared barcode pictures are not here: %s is missing.\n"
         "Put the shared folder (with barcodes/expected.jsonl) beside the checkout as ../shared,\n"
         "or point TESSERA_SHARED_DIR at it (in the environment, or -DTESSERA_SHARED_DIR=... when configuring).\n",

@@ -11,12 +11,13 @@
 namespace tessera {
 
 /// One picture of the shared barcode set (TESSERA_SHARED_DIR/barcodes/expected.jsonl).
-struct SharedPicture {
-    QString file;                             ///< relative to the set's folder
-    QString path;                             ///< absolute
-    QString symbology;                        ///< ZXing's name; empty for a picture without a code
-    std::optional<BarcodeFormat> cardFormat;  ///< nullopt without a code
-    QString text;                             ///< expected text; null without a code
+struct SharedPicture
+{
+    QString file; ///< relative to the set's folder
+    QString path; ///< absolute
+    QString symbology; ///< ZXing's name; empty for a picture without a code
+    std::optional<BarcodeFormat> cardFormat; ///< nullopt without a code
+    QString text; ///< expected text; null without a code
 
     [[nodiscard]] bool hasCode() const { return !text.isNull(); }
     [[nodiscard]] bool isPhoto() const { return file.startsWith(u"photos/"); }

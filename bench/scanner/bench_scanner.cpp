@@ -6,12 +6,12 @@
 //   bench_scanner --report-upscaled    the same with every picture scaled to about 12 MP
 
 #include "bench/scanner/AccuracyReport.h"
+#include "bench/scanner/SharedSet.h"
 #include "services/scanner/BarcodeScanner.h"
 #include "services/scanner/DecoderClient.h"
-#include "services/scanner/decoder/DecoderProtocol.h"
 #include "services/scanner/HelperProcess.h"
 #include "services/scanner/PictureDecoding.h"
-#include "bench/scanner/SharedSet.h"
+#include "services/scanner/decoder/DecoderProtocol.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "services/wallet/PassArchive.h"
-#include "tests/services/wallet/PassFixtures.h"
 #include "services/wallet/PassPackage.h"
 #include "services/wallet/PassSignature.h"
+#include "tests/services/wallet/PassFixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -76,7 +76,8 @@ void refuseZipBomb(benchmark::State &state)
     const Setup &s = setup();
     auto files = PassFixtures::signedFiles(PassFixtures::contentFiles(), s.signer);
     files.append({QStringLiteral("bomb.png"), QByteArray(20 << 20, '\0')});
-    const QByteArray bomb = PassFixtures::withDeclaredSize(PassFixtures::zipArchive(files), QStringLiteral("bomb.png"), 1000);
+    const QByteArray bomb
+        = PassFixtures::withDeclaredSize(PassFixtures::zipArchive(files), QStringLiteral("bomb.png"), 1000);
     for (auto _ : state) {
         auto result = PassPackage::load(bomb, s.trust);
         if (!std::holds_alternative<PassRefusal>(result))

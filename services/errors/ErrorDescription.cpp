@@ -1,9 +1,9 @@
 #include "services/errors/ErrorDescription.h"
 
 #include "pass/PassSettings.h"
+#include "services/errors/TerminalText.h"
 #include "services/signing/SigningConfigError.h"
 #include "services/signing/SigningError.h"
-#include "services/errors/TerminalText.h"
 #include "services/signing/TransportError.h"
 #include "services/wallet/WalletError.h"
 

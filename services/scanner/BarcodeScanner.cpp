@@ -48,9 +48,8 @@ QCoro::Task<std::optional<Result>> scan(QImage image)
 
 QCoro::Task<std::optional<Result>> scanBytes(QByteArray bytes)
 {
-    return awaitOnCallersThread(QtConcurrent::run(QThreadPool::globalInstance(), [bytes = std::move(bytes)] {
-        return scanNow(decodePicture(bytes));
-    }));
+    return awaitOnCallersThread(QtConcurrent::run(
+        QThreadPool::globalInstance(), [bytes = std::move(bytes)] { return scanNow(decodePicture(bytes)); }));
 }
 
 } // namespace BarcodeScanner

@@ -21,8 +21,9 @@ namespace tessera {
 namespace BarcodeScanner {
 
 /// The answer of a successful scan.
-struct Result {
-    QString value;        ///< the decoded text, exactly as the detector gives it
+struct Result
+{
+    QString value; ///< the decoded text, exactly as the detector gives it
     BarcodeFormat format; ///< the card format chosen for the detected symbology
 
     friend bool operator==(const Result &, const Result &) = default;

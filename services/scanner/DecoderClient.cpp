@@ -1,7 +1,7 @@
 #include "services/scanner/DecoderClient.h"
 
-#include "services/scanner/decoder/DecoderProtocol.h"
 #include "services/scanner/HelperProcess.h"
+#include "services/scanner/decoder/DecoderProtocol.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -68,9 +68,8 @@ std::optional<std::vector<Symbol>> detect(const QImage &image, const Limits &lim
         return std::nullopt;
 
     // The helper only ever sees raw luminance: it never parses a file format.
-    const QImage gray = image.format() == QImage::Format_Grayscale8
-                            ? image
-                            : image.convertToFormat(QImage::Format_Grayscale8);
+    const QImage gray
+        = image.format() == QImage::Format_Grayscale8 ? image : image.convertToFormat(QImage::Format_Grayscale8);
     if (gray.isNull())
         return std::nullopt;
     DecoderProtocol::RequestHeader header;
@@ -86,8 +85,8 @@ std::optional<std::vector<Symbol>> detect(const QImage &image, const Limits &lim
         std::vector<std::string> arguments{"--max-memory-mb", std::to_string(limits.maxMemoryMb)};
         if (firstPass > 0)
             arguments.insert(arguments.end(), {"--first-pass", std::to_string(firstPass)});
-        const HelperProcess::Outcome outcome =
-            HelperProcess::run(program.toStdString(), arguments, request, deadline, helperEnvironment());
+        const HelperProcess::Outcome outcome
+            = HelperProcess::run(program.toStdString(), arguments, request, deadline, helperEnvironment());
         const auto reply = DecoderProtocol::parseReply(outcome.output);
         if (outcome.exit == HelperProcess::Exit::finished) {
             if (outcome.status != 0 || !reply || !reply->complete)

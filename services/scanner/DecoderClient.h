@@ -13,16 +13,18 @@ namespace tessera {
 /// thread; it needs no event loop.
 namespace DecoderClient {
 
-struct Limits {
+struct Limits
+{
     /// Wall time for the whole exchange, retry included; the helper is killed past it.
     std::chrono::milliseconds timeout{4000};
     /// Address-space limit the helper sets on itself (RLIMIT_AS), in MiB.
     int maxMemoryMb = 1024;
 };
 
-struct Symbol {
+struct Symbol
+{
     QString symbology; ///< ZXing's name, for example "EAN-13"
-    QString text;      ///< decoded text (UTF-8 from the helper)
+    QString text; ///< decoded text (UTF-8 from the helper)
 };
 
 /// Returns the helper's path: $TESSERA_DECODER when set, else tessera-decoder next to the running

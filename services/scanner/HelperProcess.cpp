@@ -1,11 +1,11 @@
 #include "services/scanner/HelperProcess.h"
 
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +15,6 @@
 extern char **environ;
 
 namespace tessera {
-
 
 namespace HelperProcess {
 
@@ -32,7 +31,10 @@ int millisecondsLeft(Clock::time_point deadline)
 class Fd
 {
 public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
+    explicit Fd(int fd = -1)
+        : m_fd(fd)
+    {
+    }
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
     ~Fd() { reset(); }
@@ -113,7 +115,7 @@ int reap(pid_t pid, Clock::time_point deadline, bool &killed)
         if (Clock::now() >= deadline) {
             ::kill(pid, SIGKILL);
             killed = true;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
             return status;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));

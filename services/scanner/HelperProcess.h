@@ -14,9 +14,10 @@ namespace HelperProcess {
 
 enum class Exit { finished, crashed, timedOut, failedToStart };
 
-struct Outcome {
+struct Outcome
+{
     Exit exit = Exit::failedToStart;
-    int status = 0;     ///< exit code when finished, signal number when crashed
+    int status = 0; ///< exit code when finished, signal number when crashed
     std::string output; ///< everything read from standard output (also when it crashed)
 };
 

@@ -16,7 +16,7 @@ namespace SigningAnswer {
 struct Reply
 {
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    QString errorText;         ///< Qt's description of `error`
+    QString errorText; ///< Qt's description of `error`
     std::optional<int> status; ///< the HTTP status, absent when the answer was not HTTP
     QByteArray body;
 };

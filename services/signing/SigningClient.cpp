@@ -71,9 +71,9 @@ QCoro::Task<QByteArray> send(QByteArray manifest, SigningTarget target, SigningS
     }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    co_return SigningAnswer::accept({ reply->error(), reply->errorString(),
-                                      status.isValid() ? std::optional<int>(status.toInt()) : std::nullopt,
-                                      reply->readAll() });
+    co_return SigningAnswer::accept({reply->error(), reply->errorString(),
+                                     status.isValid() ? std::optional<int>(status.toInt()) : std::nullopt,
+                                     reply->readAll()});
 }
 
 } // namespace

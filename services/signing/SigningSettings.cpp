@@ -15,7 +15,9 @@ namespace {
 // True when the group or others may read (or write) the file: a file holding the secret must not.
 bool isOpenToOthers(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return false;
     return (status.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) != 0;
@@ -28,11 +30,10 @@ SigningSettings SigningSettings::load(const QString &configFile)
     const SettingsReader reader(configFile);
     const QString secretKey = QStringLiteral("signing/secret");
     if (reader.fileHas(secretKey) && isOpenToOthers(configFile)) {
-        throw SigningConfigError(
-            QStringLiteral("Fișierul de configurare „%1” conține secretul serviciului de semnare, "
-                           "dar poate fi citit și de alți utilizatori. Restrângeți accesul cu "
-                           "„chmod 600 %1” și încercați din nou.")
-                .arg(QDir::toNativeSeparators(configFile)));
+        throw SigningConfigError(QStringLiteral("Fișierul de configurare „%1” conține secretul serviciului de semnare, "
+                                                "dar poate fi citit și de alți utilizatori. Restrângeți accesul cu "
+                                                "„chmod 600 %1” și încercați din nou.")
+                                     .arg(QDir::toNativeSeparators(configFile)));
     }
 
     SigningSettings settings;

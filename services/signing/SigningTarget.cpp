@@ -43,14 +43,12 @@ QUrl checkedEndpoint(const QString &text)
 QByteArray checkedSecret(const QString &secret)
 {
     if (secret.isEmpty()) {
-        throw SigningConfigError(
-            QStringLiteral("Secretul serviciului de semnare nu este configurat. Setați variabila "
-                           "TESSERA_SIGNING_SECRET sau cheia signing/secret din tessera.conf."));
+        throw SigningConfigError(QStringLiteral("Secretul serviciului de semnare nu este configurat. Setați variabila "
+                                                "TESSERA_SIGNING_SECRET sau cheia signing/secret din tessera.conf."));
     }
     if (!isValidSigningSecret(secret)) {
-        throw SigningConfigError(
-            QStringLiteral("Secretul serviciului de semnare nu are forma cerută: exact 48 de "
-                           "caractere hexazecimale mici (0-9, a-f)."));
+        throw SigningConfigError(QStringLiteral("Secretul serviciului de semnare nu are forma cerută: exact 48 de "
+                                                "caractere hexazecimale mici (0-9, a-f)."));
     }
     return secret.toLatin1();
 }

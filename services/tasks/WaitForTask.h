@@ -14,8 +14,7 @@ namespace tessera {
 /// it ended with. For a command-line front end or a test that has no coroutine of its own to await
 /// from; call it on the thread of the application object. (QCoro 0.8's QCoro::waitFor() never
 /// returns when the task throws, which is why this exists.)
-template<typename T>
-T waitForTask(QCoro::Task<T> task)
+template <typename T> T waitForTask(QCoro::Task<T> task)
 {
     QEventLoop loop;
     std::optional<T> result;

@@ -15,9 +15,9 @@ namespace tessera {
 struct PassBarcode
 {
     QString message;
-    QString format;          ///< for example "PKBarcodeFormatQR"
+    QString format; ///< for example "PKBarcodeFormatQR"
     QString messageEncoding; ///< for example "iso-8859-1"
-    QString altText;         ///< empty when the pass gives none
+    QString altText; ///< empty when the pass gives none
 };
 
 /// One field on the back of a pass; a number or a flag as value is kept as its text.
@@ -31,18 +31,18 @@ struct PassField
 /// A pass archive that the loader accepted: every check passed, nothing below is a guess.
 struct LoadedPass
 {
-    QByteArray archive;              ///< the archive bytes exactly as loaded
+    QByteArray archive; ///< the archive bytes exactly as loaded
     QMap<QString, QByteArray> files; ///< every file of the archive by name
-    QJsonObject passJson;            ///< pass.json as parsed
+    QJsonObject passJson; ///< pass.json as parsed
     QString passTypeIdentifier;
     QString serialNumber;
     QString teamIdentifier;
     QString organizationName;
     QString description;
-    QString style;                   ///< "boardingPass", "coupon", "eventTicket", "generic" or "storeCard"
+    QString style; ///< "boardingPass", "coupon", "eventTicket", "generic" or "storeCard"
     std::optional<PassBarcode> barcode;
     QList<PassField> backFields;
-    QDateTime signingTime;           ///< the signer's signing time, in UTC
+    QDateTime signingTime; ///< the signer's signing time, in UTC
 };
 
 } // namespace tessera

@@ -15,7 +15,7 @@ namespace PassArchive {
 
 inline constexpr qsizetype maxArchiveSize = 10 * 1024 * 1024; ///< bytes of the whole archive
 inline constexpr qsizetype maxEntries = 64;
-inline constexpr qsizetype maxEntrySize = 8 * 1024 * 1024;    ///< uncompressed bytes of one entry
+inline constexpr qsizetype maxEntrySize = 8 * 1024 * 1024; ///< uncompressed bytes of one entry
 inline constexpr qsizetype maxContentSize = 32 * 1024 * 1024; ///< uncompressed bytes of all entries
 
 /// Returns every file of the archive by name, or the refusal of the first check that fails: size of

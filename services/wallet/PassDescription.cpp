@@ -44,9 +44,9 @@ std::optional<PassRefusal> readBarcode(const QJsonValue &value, const QString &k
         return badKey(key, QStringLiteral("nu este un obiect"));
     const QJsonObject object = value.toObject();
     PassBarcode barcode;
-    for (const auto &[member, field] : {std::pair{QStringLiteral("message"), &barcode.message},
-                                        std::pair{QStringLiteral("format"), &barcode.format},
-                                        std::pair{QStringLiteral("messageEncoding"), &barcode.messageEncoding}}) {
+    for (const auto &[member, field] :
+         {std::pair{QStringLiteral("message"), &barcode.message}, std::pair{QStringLiteral("format"), &barcode.format},
+          std::pair{QStringLiteral("messageEncoding"), &barcode.messageEncoding}}) {
         if (auto refused = readString(object, member, member != QStringLiteral("message"), *field, key + u'.' + member))
             return refused;
     }
@@ -116,8 +116,9 @@ std::optional<PassRefusal> read(const QByteArray &passJson, LoadedPass &pass)
             styles.append(key);
     }
     if (styles.size() != 1)
-        return malformed(styles.isEmpty() ? QStringLiteral("nu are niciun stil de pass")
-                                          : QStringLiteral("are mai multe stiluri: ") + styles.join(QStringLiteral(", ")));
+        return malformed(styles.isEmpty()
+                             ? QStringLiteral("nu are niciun stil de pass")
+                             : QStringLiteral("are mai multe stiluri: ") + styles.join(QStringLiteral(", ")));
     pass.style = styles.first();
     const QJsonValue style = object.value(pass.style);
     if (!style.isObject())

@@ -19,7 +19,8 @@ Result load(QByteArray bytes, const PassTrust &trust)
     pass.archive = std::move(bytes);
     pass.files = std::get<QMap<QString, QByteArray>>(std::move(archive));
 
-    for (const QString &name : {QStringLiteral("pass.json"), QStringLiteral("manifest.json"), QStringLiteral("signature")}) {
+    for (const QString &name :
+         {QStringLiteral("pass.json"), QStringLiteral("manifest.json"), QStringLiteral("signature")}) {
         if (!pass.files.contains(name))
             return PassRefusal{PassRefusalReason::missingFile, u'"' + name + u'"'};
     }

@@ -6,27 +6,27 @@ namespace tessera {
 
 /// Why the pass loader refused an archive. Each reason names one check, in the order they run.
 enum class PassRefusalReason {
-    archiveTooLarge,        ///< more than PassArchive::maxArchiveSize bytes
-    notAnArchive,           ///< not a readable ZIP archive (also a truncated one)
-    tooManyEntries,         ///< more than PassArchive::maxEntries entries
-    unsafeName,             ///< an entry name with a directory part, "..", or no name at all
-    duplicateName,          ///< two entries with the same name
-    unsupportedEntry,       ///< an encrypted entry or one compressed other than stored or deflate
-    entryTooLarge,          ///< an entry declares more than PassArchive::maxEntrySize bytes
-    contentTooLarge,        ///< all entries together declare more than PassArchive::maxContentSize
-    sizeMismatch,           ///< an entry inflates to another size than it declares
-    corruptEntry,           ///< an entry cannot be read back (bad deflate data, CRC mismatch)
-    missingFile,            ///< pass.json, manifest.json or signature is absent
-    malformedManifest,      ///< not an object of lower-case SHA-1 texts, or it lists itself or the signature
-    unlistedFile,           ///< a file of the archive is not in the manifest
-    listedFileMissing,      ///< the manifest lists a file the archive lacks
-    digestMismatch,         ///< a file's SHA-1 differs from its manifest entry
-    malformedSignature,     ///< the signature is not a detached CMS SignedData in DER
-    signatureMismatch,      ///< the signature does not verify over the manifest bytes
-    missingSigningTime,     ///< a signer carries no signing time
-    trustUnavailable,       ///< the configured trusted certificates cannot be read
-    untrustedSigner,        ///< the signer's chain does not lead to a trusted certificate
-    malformedPassJson,      ///< pass.json is not a well-formed pass description
+    archiveTooLarge, ///< more than PassArchive::maxArchiveSize bytes
+    notAnArchive, ///< not a readable ZIP archive (also a truncated one)
+    tooManyEntries, ///< more than PassArchive::maxEntries entries
+    unsafeName, ///< an entry name with a directory part, "..", or no name at all
+    duplicateName, ///< two entries with the same name
+    unsupportedEntry, ///< an encrypted entry or one compressed other than stored or deflate
+    entryTooLarge, ///< an entry declares more than PassArchive::maxEntrySize bytes
+    contentTooLarge, ///< all entries together declare more than PassArchive::maxContentSize
+    sizeMismatch, ///< an entry inflates to another size than it declares
+    corruptEntry, ///< an entry cannot be read back (bad deflate data, CRC mismatch)
+    missingFile, ///< pass.json, manifest.json or signature is absent
+    malformedManifest, ///< not an object of lower-case SHA-1 texts, or it lists itself or the signature
+    unlistedFile, ///< a file of the archive is not in the manifest
+    listedFileMissing, ///< the manifest lists a file the archive lacks
+    digestMismatch, ///< a file's SHA-1 differs from its manifest entry
+    malformedSignature, ///< the signature is not a detached CMS SignedData in DER
+    signatureMismatch, ///< the signature does not verify over the manifest bytes
+    missingSigningTime, ///< a signer carries no signing time
+    trustUnavailable, ///< the configured trusted certificates cannot be read
+    untrustedSigner, ///< the signer's chain does not lead to a trusted certificate
+    malformedPassJson, ///< pass.json is not a well-formed pass description
 };
 
 /// A refusal of the pass loader: the reason and a precise detail (a file name, a library message).

@@ -77,7 +77,8 @@ std::variant<StorePtr, PassRefusal> trustStore(const PassTrust &trust)
         if (X509_STORE_set_default_paths(store.get()) != 1)
             return refusal(PassRefusalReason::trustUnavailable, takeOpenSslError());
     } else if (X509_STORE_load_file(store.get(), QFile::encodeName(trust.caFilePath()).constData()) != 1) {
-        return refusal(PassRefusalReason::trustUnavailable, trust.caFilePath() + QStringLiteral(": ") + takeOpenSslError());
+        return refusal(PassRefusalReason::trustUnavailable,
+                       trust.caFilePath() + QStringLiteral(": ") + takeOpenSslError());
     }
     X509_STORE_set_purpose(store.get(), X509_PURPOSE_ANY);
     return store;
@@ -105,7 +106,8 @@ std::variant<QDateTime, PassRefusal> check(const QByteArray &manifest, const QBy
     // chain is checked apart so that the two faults are told apart.
     {
         const BioPtr content = memoryBio(manifest);
-        if (CMS_verify(cms.get(), nullptr, nullptr, content.get(), nullptr, CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) != 1)
+        if (CMS_verify(cms.get(), nullptr, nullptr, content.get(), nullptr, CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY)
+            != 1)
             return refusal(PassRefusalReason::signatureMismatch, takeOpenSslError());
     }
 

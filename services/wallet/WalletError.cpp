@@ -12,8 +12,10 @@ WalletError::WalletError(Case errorCase, QString detail)
 QString WalletError::errorDescription() const
 {
     switch (m_case) {
-    case Case::invalidPass: return QStringLiteral("Cardul nu a putut fi generat corect.");
-    case Case::notAvailable: return QStringLiteral("Wallet nu e disponibil pe acest dispozitiv.");
+    case Case::invalidPass:
+        return QStringLiteral("Cardul nu a putut fi generat corect.");
+    case Case::notAvailable:
+        return QStringLiteral("Wallet nu e disponibil pe acest dispozitiv.");
     }
     return {};
 }

@@ -21,7 +21,8 @@ StoredPass inspect(const QFileInfo &file, const PassTrust &trust)
     stored.filePath = file.absoluteFilePath();
     stored.serialNumber = file.fileName().chopped(passSuffix.size());
     if (file.size() > PassArchive::maxArchiveSize) {
-        stored.refusal = PassRefusal{PassRefusalReason::archiveTooLarge, QString::number(file.size()) + QStringLiteral(" B")};
+        stored.refusal
+            = PassRefusal{PassRefusalReason::archiveTooLarge, QString::number(file.size()) + QStringLiteral(" B")};
         return stored;
     }
     QFile reader(stored.filePath);
@@ -66,20 +67,22 @@ bool WalletFolder::prepare() const
 QString WalletFolder::store(const LoadedPass &pass) const
 {
     if (!isSafeSerialNumber(pass.serialNumber))
-        throw WalletFolderError(QStringLiteral("numărul de serie „%1” nu poate fi nume de fișier").arg(pass.serialNumber));
+        throw WalletFolderError(
+            QStringLiteral("numărul de serie „%1” nu poate fi nume de fișier").arg(pass.serialNumber));
     if (!QDir().mkpath(m_path))
         throw WalletFolderError(QStringLiteral("dosarul %1 nu poate fi creat").arg(m_path));
     const QString file = QDir(m_path).filePath(pass.serialNumber + passSuffix);
     if (const int error = DurableFile::replace(file, pass.archive, 0644); error != 0)
-        throw WalletFolderError(QStringLiteral("%1 nu poate fi scris: %2").arg(file, DurableFile::describeError(error)));
+        throw WalletFolderError(
+            QStringLiteral("%1 nu poate fi scris: %2").arg(file, DurableFile::describeError(error)));
     return file;
 }
 
 QList<StoredPass> WalletFolder::list(const PassTrust &trust) const
 {
     QList<StoredPass> passes;
-    const QFileInfoList files =
-        QDir(m_path).entryInfoList({u'*' + passSuffix}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList files
+        = QDir(m_path).entryInfoList({u'*' + passSuffix}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &file : files)
         passes.append(inspect(file, trust));
     return passes;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/wallet/AddPassPresenter.h"
 #include "model/CardStyle.h"
+#include "services/wallet/AddPassPresenter.h"
 #include "services/wallet/PassTrust.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/app/ScreenDriver.h"
 #include "app/TesseraApp.h"
+#include "tests/app/ScreenDriver.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "model/CardStore.h"
-#include "tests/signer/DevSignerProcess.h"
 #include "app/PassBarcodeImage.h"
+#include "model/CardStore.h"
 #include "pass/PngEncoding.h"
 #include "tests/app/AppSession.h"
+#include "tests/signer/DevSignerProcess.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QFETCH(QString, opener);
         QFETCH(QString, closer);
         useSigner(m_signer.secret());
-        start({ sampleCard(u"Sala"_qs, u"401"_qs) });
+        start({sampleCard(u"Sala"_qs, u"401"_qs)});
         if (!m_screen->find(opener)) { // the wallet button is in the card's editor
             QVERIFY(m_screen->click(u"Sala"_qs));
             QVERIFY(m_screen->waitFor(opener));
@@ -258,7 +258,8 @@ private Q_SLOTS:
         QVERIFY(m_screen->click(u"#FF9500"_qs));
         QVERIFY(m_screen->click(u"Gata"_qs));
         QVERIFY(m_screen->waitGone(u"Gata"_qs));
-        QTRY_COMPARE(m_screen->findAll(u"Fundal"_qs).first()->property("color").value<QColor>(), QColor(0xFF, 0x95, 0x00));
+        QTRY_COMPARE(m_screen->findAll(u"Fundal"_qs).first()->property("color").value<QColor>(),
+                     QColor(0xFF, 0x95, 0x00));
 
         QVERIFY(m_screen->click(u"Înapoi"_qs));
         QVERIFY(m_screen->waitGone(u"Fundal"_qs));
@@ -271,15 +272,15 @@ private Q_SLOTS:
         // Markup typed into a card is text like any other: never drawn as rich text, never fetched.
         CardStyle card = sampleCard(u"<b>Cafea</b>"_qs, u"<i>42</i>"_qs);
         card.organizationName = u"<img src=\"http://127.0.0.1:9/logo.png\">"_qs;
-        start({ card });
+        start({card});
         const auto checkAllPlain = [this](const char *screen) {
             QList<QQuickItem *> texts;
             collectMarkupTexts(m_screen->window().contentItem(), texts);
             QVERIFY2(!texts.isEmpty(), screen);
             for (QQuickItem *text : std::as_const(texts))
                 QVERIFY2(text->property("textFormat").toInt() == Qt::PlainText,
-                    qPrintable(
-                        QStringLiteral("%1: %2").arg(QLatin1StringView(screen), text->property("text").toString())));
+                         qPrintable(QStringLiteral("%1: %2").arg(QLatin1StringView(screen),
+                                                                 text->property("text").toString())));
         };
         checkAllPlain("list");
 
@@ -380,7 +381,8 @@ private Q_SLOTS:
         QVERIFY(m_screen->waitFor(noCodeMessage, 30000));
 
         pickPhoto(u"Scanează dintr-o poză"_qs, u"qr.png"_qs);
-        QTRY_COMPARE_WITH_TIMEOUT(m_screen->find(u"Valoare cod"_qs)->property("text").toString(), u"TESSERA-42"_qs, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_screen->find(u"Valoare cod"_qs)->property("text").toString(), u"TESSERA-42"_qs,
+                                  30000);
         QCOMPARE(m_screen->find(u"Format"_qs)->property("displayText").toString(), u"QR"_qs);
         QVERIFY(m_screen->find(noCodeMessage));
         QVERIFY(m_app->store().cards().isEmpty());
@@ -392,7 +394,7 @@ private Q_SLOTS:
         QImage logo(64, 64, QImage::Format_RGB32);
         logo.fill(Qt::red);
         QVERIFY(logo.save(m_home.filePath(u"Pictures/IMG_0001.JPG"_qs), "JPEG"));
-        const QImage code = drawPassBarcode({ u"MAJUSCULE-7"_qs, u"PKBarcodeFormatQR"_qs, u"iso-8859-1"_qs, {} }, 8);
+        const QImage code = drawPassBarcode({u"MAJUSCULE-7"_qs, u"PKBarcodeFormatQR"_qs, u"iso-8859-1"_qs, {}}, 8);
         QVERIFY(code.save(m_home.filePath(u"Pictures/COD.PNG"_qs), "PNG"));
 
         start();
@@ -405,8 +407,8 @@ private Q_SLOTS:
         pickPhoto(u"Scanează dintr-o poză"_qs, u"COD.PNG"_qs);
         if (QTest::currentTestFailed())
             return;
-        QTRY_COMPARE_WITH_TIMEOUT(
-            m_screen->find(u"Valoare cod"_qs)->property("text").toString(), u"MAJUSCULE-7"_qs, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_screen->find(u"Valoare cod"_qs)->property("text").toString(), u"MAJUSCULE-7"_qs,
+                                  30000);
     }
 
     void swipingTheOnlyCardAwayEmptiesTheList()
@@ -426,7 +428,7 @@ private Q_SLOTS:
     void anUnreadableCardsFileIsNamedUntilASaveSucceeds()
     {
         use(std::make_unique<AppSession>(QByteArray("nu este JSON")));
-        const QStringList kept = QDir(m_session->dataDirectory()).entryList({ u"cards.json.unreadable-*"_qs });
+        const QStringList kept = QDir(m_session->dataDirectory()).entryList({u"cards.json.unreadable-*"_qs});
         QCOMPARE(kept.size(), 1);
         const QString notice = u"Fișierul cards.json nu a putut fi citit; cardurile vechi sunt păstrate în %1."_qs.arg(
             dataPath(kept.first()));

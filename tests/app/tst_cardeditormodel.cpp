@@ -1,17 +1,17 @@
 #include "app/CardEditorModel.h"
-#include "services/signing/SigningSession.h"
+#include "app/PassBarcodeImage.h"
 #include "app/WalletHandOff.h"
 #include "model/CardStore.h"
-#include "app/PassBarcodeImage.h"
 #include "pass/PngEncoding.h"
 #include "services/signing/SigningError.h"
+#include "services/signing/SigningSession.h"
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QQmlEngine>
 #include <QTest>
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 #include "app/CardVisuals.h"
-#include "services/errors/ErrorDescription.h"
 #include "app/PassBarcodeImage.h"
 #include "pass/PngEncoding.h"
+#include "services/errors/ErrorDescription.h"
 #include "services/signing/SigningConfigError.h"
 #include "services/signing/SigningError.h"
 #include "services/wallet/WalletError.h"
@@ -61,10 +61,7 @@ private Q_SLOTS:
         QCOMPARE(CardVisuals::colorOf(hex).name(QColor::HexRgb).toUpper(), hex);
     }
 
-    void unreadableColourTextIsBlack()
-    {
-        QCOMPARE(CardVisuals::colorOf(QStringLiteral("mov")), QColor(Qt::black));
-    }
+    void unreadableColourTextIsBlack() { QCOMPARE(CardVisuals::colorOf(QStringLiteral("mov")), QColor(Qt::black)); }
 
     void titlesAndFormatLabels()
     {
@@ -85,7 +82,7 @@ private Q_SLOTS:
         red.fill(Qt::red);
         const QImage thumbnail = CardVisuals::logoThumbnail(pass::encodePng(red));
         QCOMPARE(thumbnail.size(), QSize(108, 108));
-        QCOMPARE(qAlpha(thumbnail.pixel(0, 0)), 0);     // outside the rounded corner
+        QCOMPARE(qAlpha(thumbnail.pixel(0, 0)), 0); // outside the rounded corner
         QCOMPARE(qAlpha(thumbnail.pixel(107, 107)), 0);
         QCOMPARE(thumbnail.pixelColor(54, 54), QColor(Qt::red));
         QCOMPARE(thumbnail.pixelColor(54, 1).alpha(), 255); // the edge is straight away from corners
@@ -98,7 +95,8 @@ private Q_SLOTS:
         QTest::newRow("absent") << std::optional<QByteArray>();
         QTest::newRow("empty") << std::optional<QByteArray>(QByteArray());
         QTest::newRow("text") << std::optional<QByteArray>(QByteArrayLiteral("nu este o poză"));
-        QTest::newRow("truncated png") << std::optional<QByteArray>(QByteArray::fromHex("89504e470d0a1a0a0000000d4948"));
+        QTest::newRow("truncated png") << std::optional<QByteArray>(
+            QByteArray::fromHex("89504e470d0a1a0a0000000d4948"));
     }
     void undecodableLogoIsLeftOut()
     {
@@ -116,9 +114,11 @@ private Q_SLOTS:
         QTest::newRow("qr") << u"PKBarcodeFormatQR"_qs << u"CV-2024-0042"_qs << u"iso-8859-1"_qs << u"QRCode"_qs;
         QTest::newRow("qr latin-1") << u"PKBarcodeFormatQR"_qs << u"café 7"_qs << u"iso-8859-1"_qs << u"QRCode"_qs;
         QTest::newRow("qr utf-8") << u"PKBarcodeFormatQR"_qs << u"ȘȚ-ăîâ"_qs << u"utf-8"_qs << u"QRCode"_qs;
-        QTest::newRow("pdf417") << u"PKBarcodeFormatPDF417"_qs << u"401234567890"_qs << u"iso-8859-1"_qs << u"PDF417"_qs;
+        QTest::newRow("pdf417") << u"PKBarcodeFormatPDF417"_qs << u"401234567890"_qs << u"iso-8859-1"_qs
+                                << u"PDF417"_qs;
         QTest::newRow("aztec") << u"PKBarcodeFormatAztec"_qs << u"AZ-77"_qs << u"iso-8859-1"_qs << u"Aztec"_qs;
-        QTest::newRow("code 128") << u"PKBarcodeFormatCode128"_qs << u"Forma-401234"_qs << u"iso-8859-1"_qs << u"Code128"_qs;
+        QTest::newRow("code 128") << u"PKBarcodeFormatCode128"_qs << u"Forma-401234"_qs << u"iso-8859-1"_qs
+                                  << u"Code128"_qs;
     }
     void passBarcodeScansAsItsMessage()
     {

@@ -1,9 +1,9 @@
-#include "tests/services/wallet/AwaitTask.h"
-#include "services/wallet/LoadedPass.h"
-#include "tests/services/wallet/PassFixtures.h"
 #include "app/PresentationWindow.h"
+#include "services/wallet/LoadedPass.h"
 #include "services/wallet/WalletError.h"
 #include "services/wallet/WalletService.h"
+#include "tests/services/wallet/AwaitTask.h"
+#include "tests/services/wallet/PassFixtures.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFile>
@@ -70,10 +70,7 @@ private Q_SLOTS:
 
     void cleanup() { m_main.reset(); }
 
-    void theActiveWindowWithoutSheetsIsTheTarget()
-    {
-        QCOMPARE(PresentationWindow::top(), m_main.get());
-    }
+    void theActiveWindowWithoutSheetsIsTheTarget() { QCOMPARE(PresentationWindow::top(), m_main.get()); }
 
     void followsTheChainOfOpenSheets()
     {

@@ -1,6 +1,6 @@
 #include "app/CardStoreSingleton.h"
-#include "model/CardStore.h"
 #include "app/TesseraApp.h"
+#include "model/CardStore.h"
 
 #include <QDirIterator>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
+#include "cli/CommandLine.h"
+#include "cli/PassCommands.h"
+#include "cli/WindowRequest.h"
 #include "model/CardJson.h"
 #include "model/CardStore.h"
-#include "cli/CommandLine.h"
 #include "tests/services/scanner/DrawnBarcode.h"
-#include "cli/PassCommands.h"
-#include "tests/services/wallet/PassFixtures.h"
 #include "tests/services/signing/SigningPeer.h"
-#include "cli/WindowRequest.h"
+#include "tests/services/wallet/PassFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,10 +68,7 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        QFile::remove(m_dir.filePath(QStringLiteral("cards.json")));
-    }
+    void init() { QFile::remove(m_dir.filePath(QStringLiteral("cards.json"))); }
 
     void addEditShowListDelete()
     {
@@ -95,7 +92,9 @@ private Q_SLOTS:
         logo.write("\x89PNG fake");
         logo.close();
         QCOMPARE(run({QStringLiteral("edit"), id.toLower(), QStringLiteral("--organization"), QStringLiteral("Lidl"),
-                      QStringLiteral("--logo"), logoPath}).status, int(exitOk));
+                      QStringLiteral("--logo"), logoPath})
+                     .status,
+                 int(exitOk));
 
         const Run shown = run({QStringLiteral("show"), id});
         QCOMPARE(shown.status, int(exitOk));
@@ -121,13 +120,24 @@ private Q_SLOTS:
         const QString unknownId = QStringLiteral("3F2504E0-4F89-41D3-9A0C-0305E82C3301");
         QTest::newRow("unknown-command") << QStringList{QStringLiteral("frobnicate")} << int(exitUsage);
         QTest::newRow("no-command") << QStringList{} << int(exitUsage);
-        QTest::newRow("unknown-option") << QStringList{QStringLiteral("list"), QStringLiteral("--colour")} << int(exitUsage);
-        QTest::newRow("option-of-other-command") << QStringList{QStringLiteral("list"), QStringLiteral("--title"), QStringLiteral("x")} << int(exitUsage);
-        QTest::newRow("missing-value") << QStringList{QStringLiteral("add"), QStringLiteral("--title")} << int(exitUsage);
-        QTest::newRow("unknown-format") << QStringList{QStringLiteral("add"), QStringLiteral("--format"), QStringLiteral("ean13")} << int(exitUsage);
-        QTest::newRow("both-gradients") << QStringList{QStringLiteral("add"), QStringLiteral("--gradient"), QStringLiteral("--no-gradient")} << int(exitUsage);
-        QTest::newRow("unreadable-logo") << QStringList{QStringLiteral("add"), QStringLiteral("--logo"), QStringLiteral("/nonexistent/logo.png")} << int(exitFailed);
-        QTest::newRow("unknown-id-edit") << QStringList{QStringLiteral("edit"), unknownId, QStringLiteral("--title"), QStringLiteral("x")} << int(exitFailed);
+        QTest::newRow("unknown-option") << QStringList{QStringLiteral("list"), QStringLiteral("--colour")}
+                                        << int(exitUsage);
+        QTest::newRow("option-of-other-command")
+            << QStringList{QStringLiteral("list"), QStringLiteral("--title"), QStringLiteral("x")} << int(exitUsage);
+        QTest::newRow("missing-value") << QStringList{QStringLiteral("add"), QStringLiteral("--title")}
+                                       << int(exitUsage);
+        QTest::newRow("unknown-format") << QStringList{QStringLiteral("add"), QStringLiteral("--format"),
+                                                       QStringLiteral("ean13")}
+                                        << int(exitUsage);
+        QTest::newRow("both-gradients") << QStringList{QStringLiteral("add"), QStringLiteral("--gradient"),
+                                                       QStringLiteral("--no-gradient")}
+                                        << int(exitUsage);
+        QTest::newRow("unreadable-logo") << QStringList{QStringLiteral("add"), QStringLiteral("--logo"),
+                                                        QStringLiteral("/nonexistent/logo.png")}
+                                         << int(exitFailed);
+        QTest::newRow("unknown-id-edit") << QStringList{QStringLiteral("edit"), unknownId, QStringLiteral("--title"),
+                                                        QStringLiteral("x")}
+                                         << int(exitFailed);
         QTest::newRow("unknown-id-delete") << QStringList{QStringLiteral("delete"), unknownId} << int(exitFailed);
         QTest::newRow("unknown-id-show") << QStringList{QStringLiteral("show"), unknownId} << int(exitFailed);
         QTest::newRow("malformed-id") << QStringList{QStringLiteral("show"), QStringLiteral("42")} << int(exitUsage);
@@ -154,24 +164,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dataDirectory");
         QTest::addColumn<QString>("screenshotDirectory");
         const QString data = QDir::current().absoluteFilePath(QStringLiteral("cards"));
-        QTest::newRow("nothing") << QStringList {} << true << QString() << QString();
-        QTest::newRow("data-dir") << QStringList { QStringLiteral("--data-dir"), QStringLiteral("cards") } << true
-                                  << data << QString();
-        QTest::newRow("data-dir=") << QStringList { QStringLiteral("--data-dir=cards") } << true << data << QString();
-        QTest::newRow("screenshot-after-data-dir") << QStringList { QStringLiteral("--data-dir"),
-            QStringLiteral("cards"), QStringLiteral("--screenshot"), QStringLiteral("shots") }
-                                                   << true << data << QStringLiteral("shots");
-        QTest::newRow("command") << QStringList { QStringLiteral("--data-dir"), QStringLiteral("cards"),
-            QStringLiteral("list") }
+        QTest::newRow("nothing") << QStringList{} << true << QString() << QString();
+        QTest::newRow("data-dir") << QStringList{QStringLiteral("--data-dir"), QStringLiteral("cards")} << true << data
+                                  << QString();
+        QTest::newRow("data-dir=") << QStringList{QStringLiteral("--data-dir=cards")} << true << data << QString();
+        QTest::newRow("screenshot-after-data-dir")
+            << QStringList{QStringLiteral("--data-dir"), QStringLiteral("cards"), QStringLiteral("--screenshot"),
+                           QStringLiteral("shots")}
+            << true << data << QStringLiteral("shots");
+        QTest::newRow("command") << QStringList{QStringLiteral("--data-dir"), QStringLiteral("cards"),
+                                                QStringLiteral("list")}
                                  << false << QString() << QString();
-        QTest::newRow("help") << QStringList { QStringLiteral("--help") } << false << QString() << QString();
+        QTest::newRow("help") << QStringList{QStringLiteral("--help")} << false << QString() << QString();
         QTest::newRow("data-dir-without-folder")
-            << QStringList { QStringLiteral("--data-dir") } << false << QString() << QString();
-        QTest::newRow("data-dir-twice") << QStringList { QStringLiteral("--data-dir"), QStringLiteral("a"),
-            QStringLiteral("--data-dir"), QStringLiteral("b") }
+            << QStringList{QStringLiteral("--data-dir")} << false << QString() << QString();
+        QTest::newRow("data-dir-twice") << QStringList{QStringLiteral("--data-dir"), QStringLiteral("a"),
+                                                       QStringLiteral("--data-dir"), QStringLiteral("b")}
                                         << false << QString() << QString();
-        QTest::newRow("unknown-option") << QStringList { QStringLiteral("--colour") } << false << QString()
-                                        << QString();
+        QTest::newRow("unknown-option") << QStringList{QStringLiteral("--colour")} << false << QString() << QString();
     }
 
     void windowOrCommand()
@@ -193,19 +203,18 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("nu este JSON");
         file.close();
-        const Run listed = run({ QStringLiteral("list") });
+        const Run listed = run({QStringLiteral("list")});
         QCOMPARE(listed.status, int(exitOk));
-        const QStringList kept
-            = QDir(m_dir.path()).entryList({ QStringLiteral("cards.json.unreadable-*") }, QDir::Files);
+        const QStringList kept = QDir(m_dir.path()).entryList({QStringLiteral("cards.json.unreadable-*")}, QDir::Files);
         QCOMPARE(kept.size(), 1);
         QCOMPARE(listed.err,
-            QStringLiteral("Fișierul cards.json nu a putut fi citit; cardurile vechi sunt păstrate în %1.\n")
-                .arg(m_dir.filePath(kept.first())));
+                 QStringLiteral("Fișierul cards.json nu a putut fi citit; cardurile vechi sunt păstrate în %1.\n")
+                     .arg(m_dir.filePath(kept.first())));
 
-        const Run added = run({ QStringLiteral("add"), QStringLiteral("--title"), QStringLiteral("nou") });
+        const Run added = run({QStringLiteral("add"), QStringLiteral("--title"), QStringLiteral("nou")});
         QCOMPARE(added.status, int(exitOk));
         QCOMPARE(added.err, listed.err);
-        QCOMPARE(run({ QStringLiteral("list") }).err, QString());
+        QCOMPARE(run({QStringLiteral("list")}).err, QString());
         QVERIFY(QFile::remove(m_dir.filePath(kept.first())));
     }
 
@@ -227,7 +236,7 @@ private Q_SLOTS:
         QVERIFY(blank.save(noCode, "JPEG"));
 
         const QString id = run({QStringLiteral("add"), QStringLiteral("--format"), QStringLiteral("qr")}).out.trimmed();
-        const Run scanned = run({ QStringLiteral("scan"), ean13, QStringLiteral("--apply"), id });
+        const Run scanned = run({QStringLiteral("scan"), ean13, QStringLiteral("--apply"), id});
         QCOMPARE(scanned.status, int(exitOk));
         QCOMPARE(scanned.out, QStringLiteral("{\"value\":\"8413000065504\",\"format\":\"PKBarcodeFormatCode128\"}\n"));
         const CardStyle card = CardStore(m_dir.path()).cards().constLast();
@@ -235,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(card.barcodeFormat, BarcodeFormat::code128);
 
         const QByteArray before = fileBytes();
-        const Run nothing = run({ QStringLiteral("scan"), noCode, QStringLiteral("--apply"), id });
+        const Run nothing = run({QStringLiteral("scan"), noCode, QStringLiteral("--apply"), id});
         QCOMPARE(nothing.status, int(exitFailed));
         QCOMPARE(nothing.err, QStringLiteral("Nu am putut citi niciun cod de bare din poza asta.\n"));
         QCOMPARE(fileBytes(), before);
@@ -249,12 +258,12 @@ private Q_SLOTS:
         const QString value = QStringLiteral("a\u009b2J\u001b[31mb\u007f");
         const QString picture = m_dir.filePath(QStringLiteral("controls.png"));
         QVERIFY(drawBarcode(QStringLiteral("QRCode"), value).save(picture));
-        const Run scanned = run({ QStringLiteral("scan"), picture });
+        const Run scanned = run({QStringLiteral("scan"), picture});
         QCOMPARE(scanned.status, int(exitOk));
         QCOMPARE(scanned.out,
-            QStringLiteral("{\"value\":\"a\\u009b2J\\u001b[31mb\\u007f\",\"format\":\"PKBarcodeFormatQR\"}\n"));
-        QCOMPARE(
-            QJsonDocument::fromJson(scanned.out.toUtf8()).object().value(QStringLiteral("value")).toString(), value);
+                 QStringLiteral("{\"value\":\"a\\u009b2J\\u001b[31mb\\u007f\",\"format\":\"PKBarcodeFormatQR\"}\n"));
+        QCOMPARE(QJsonDocument::fromJson(scanned.out.toUtf8()).object().value(QStringLiteral("value")).toString(),
+                 value);
     }
 
     void passWithUnusableSigningSettingsWritesNothing()
@@ -300,12 +309,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("warns");
         const QString remote = QStringLiteral("https://semnare.example.ro/tessera/sign.php");
         QTest::newRow("pass, remote service")
-            << QStringList { QStringLiteral("pass"), QStringLiteral("-o"), QStringLiteral("card.pkpass") } << remote
+            << QStringList{QStringLiteral("pass"), QStringLiteral("-o"), QStringLiteral("card.pkpass")} << remote
             << true;
         QTest::newRow("wallet add, remote service")
-            << QStringList { QStringLiteral("wallet"), QStringLiteral("add") } << remote << true;
+            << QStringList{QStringLiteral("wallet"), QStringLiteral("add")} << remote << true;
         QTest::newRow("pass, loopback service")
-            << QStringList { QStringLiteral("pass"), QStringLiteral("-o"), QStringLiteral("card.pkpass") }
+            << QStringList{QStringLiteral("pass"), QStringLiteral("-o"), QStringLiteral("card.pkpass")}
             << QStringLiteral("https://127.0.0.1:8443/tessera/sign.php") << false;
     }
     void developmentIdentifiersSignedElsewhereAreAnnounced()
@@ -313,8 +322,7 @@ private Q_SLOTS:
         QFETCH(QStringList, command);
         QFETCH(QString, endpoint);
         QFETCH(bool, warns);
-        const QString id
-            = run({ QStringLiteral("add"), QStringLiteral("--barcode"), QStringLiteral("1") }).out.trimmed();
+        const QString id = run({QStringLiteral("add"), QStringLiteral("--barcode"), QStringLiteral("1")}).out.trimmed();
         QStringList arguments = command;
         arguments.insert(command.first() == u"pass" ? 1 : 2, id);
         qputenv("TESSERA_SIGNING_ENDPOINT", endpoint.toUtf8());
@@ -331,7 +339,7 @@ private Q_SLOTS:
         if (warns) {
             QVERIFY2(lines.first().startsWith(QStringLiteral(
                          "avertisment: Identificatorul tipului de pass sau al echipei este cel de dezvoltare")),
-                qPrintable(lines.first()));
+                     qPrintable(lines.first()));
         }
         QVERIFY2(lines.last().contains(QStringLiteral("missing-ca.pem")), qPrintable(lines.last()));
     }
@@ -354,13 +362,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, shown);
-        const QString id
-            = run({ QStringLiteral("add"), QStringLiteral("--barcode"), QStringLiteral("1") }).out.trimmed();
+        const QString id = run({QStringLiteral("add"), QStringLiteral("--barcode"), QStringLiteral("1")}).out.trimmed();
         m_signingPeer.answer(403, text.toUtf8(), "text/plain");
         qputenv("TESSERA_SIGNING_ENDPOINT", m_signingPeer.endpoint().toUtf8());
         qputenv("TESSERA_SIGNING_SECRET", QByteArray(48, 'a'));
         const Run refused
-            = run({ QStringLiteral("pass"), id, QStringLiteral("-o"), m_dir.filePath(QStringLiteral("card.pkpass")) });
+            = run({QStringLiteral("pass"), id, QStringLiteral("-o"), m_dir.filePath(QStringLiteral("card.pkpass"))});
         qunsetenv("TESSERA_SIGNING_ENDPOINT");
         qunsetenv("TESSERA_SIGNING_SECRET");
         QCOMPARE(refused.status, int(exitFailed));
@@ -374,7 +381,7 @@ private Q_SLOTS:
         file.write(PassFixtures::goodPass(signer, PassFixtures::passJson(text)));
         file.close();
         qputenv("TESSERA_PASS_CA", QFile::encodeName(PassFixtures::writeCaFile(signer, m_dir.path())));
-        const Run checked = run({ QStringLiteral("wallet"), QStringLiteral("check"), passFile });
+        const Run checked = run({QStringLiteral("wallet"), QStringLiteral("check"), passFile});
         qunsetenv("TESSERA_PASS_CA");
         QCOMPARE(checked.status, int(exitOk));
         QVERIFY2(checked.out.startsWith(QStringLiteral("ok ") + shown + u' '), qPrintable(checked.out));

@@ -1,9 +1,9 @@
-#include "tests/services/wallet/AwaitTask.h"
 #include "cli/CliError_p.h"
 #include "cli/CommandLine.h"
-#include "tests/services/wallet/PassFixtures.h"
-#include "services/signing/SigningError.h"
 #include "cli/WalletCommands.h"
+#include "services/signing/SigningError.h"
+#include "tests/services/wallet/AwaitTask.h"
+#include "tests/services/wallet/PassFixtures.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -41,8 +41,7 @@ QString runAdd(CardStyle card, const QString &dataDirectory, WalletService::Opti
 
 /// Returns the failure `run` throws as CliError; one that succeeds or throws anything else fails
 /// the test.
-template<typename Run>
-CliError failureOf(Run run)
+template <typename Run> CliError failureOf(Run run)
 {
     try {
         run();
@@ -103,7 +102,8 @@ private Q_SLOTS:
         QCOMPARE(error.status, exitFailed);
         QCOMPARE(error.message, QStringLiteral("un fișier nu este trecut în manifest: \"logo.png\""));
 
-        error = failureOf([&] { (void)WalletCommands::check(m_dir.filePath(QStringLiteral("missing.pkpass")), m_trust); });
+        error = failureOf(
+            [&] { (void)WalletCommands::check(m_dir.filePath(QStringLiteral("missing.pkpass")), m_trust); });
         QCOMPARE(error.status, exitFailed);
         QVERIFY(error.message.contains(QStringLiteral("missing.pkpass")));
     }
@@ -119,27 +119,32 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(stored));
 
         QCOMPARE(WalletCommands::list(data, m_trust),
-                 QStringLiteral("5E1A7C2B-0D4F-4C3A-9B8E-1F2A3B4C5D6E\tLibrăria Cărturești\tCard de fidelitate\t") + stored + u'\n');
+                 QStringLiteral("5E1A7C2B-0D4F-4C3A-9B8E-1F2A3B4C5D6E\tLibrăria Cărturești\tCard de fidelitate\t")
+                     + stored + u'\n');
         writeFile(data + QStringLiteral("/Wallet/stricat.pkpass"), QByteArray("x"));
-        QVERIFY(WalletCommands::list(data, m_trust).contains(QStringLiteral("stricat\teroare: nu este o arhivă ZIP lizibilă: 1 B\t")));
+        QVERIFY(WalletCommands::list(data, m_trust)
+                    .contains(QStringLiteral("stricat\teroare: nu este o arhivă ZIP lizibilă: 1 B\t")));
     }
 
     void addReportsWhyNothingWasStored()
     {
         const QString data = m_dir.filePath(QStringLiteral("refused"));
-        CliError error = failureOf(
-            [&] { (void)runAdd(CardStyle(), data, buildGiving(PassFixtures::goodPass(TestSigner(QStringLiteral("Străin"))))); });
+        CliError error = failureOf([&] {
+            (void)runAdd(CardStyle(), data, buildGiving(PassFixtures::goodPass(TestSigner(QStringLiteral("Străin")))));
+        });
         QCOMPARE(error.status, exitFailed);
-        QVERIFY2(error.message.startsWith(
-                     QStringLiteral("Cardul nu a putut fi generat corect. certificatul semnatarului nu este de încredere")),
+        QVERIFY2(error.message.startsWith(QStringLiteral(
+                     "Cardul nu a putut fi generat corect. certificatul semnatarului nu este de încredere")),
                  qPrintable(error.message));
 
         error = failureOf([&] {
-            (void)runAdd(CardStyle(), data,
-                         buildGiving(PassFixtures::goodPass(m_signer, PassFixtures::passJson(QStringLiteral("../evadare")))));
+            (void)runAdd(
+                CardStyle(), data,
+                buildGiving(PassFixtures::goodPass(m_signer, PassFixtures::passJson(QStringLiteral("../evadare")))));
         });
         QCOMPARE(error.status, exitFailed);
-        QVERIFY2(error.message.contains(QStringLiteral("„../evadare” nu poate fi nume de fișier")), qPrintable(error.message));
+        QVERIFY2(error.message.contains(QStringLiteral("„../evadare” nu poate fi nume de fișier")),
+                 qPrintable(error.message));
         QVERIFY(!QFile::exists(data + QStringLiteral("/evadare.pkpass")));
 
         const QString blocked = m_dir.filePath(QStringLiteral("blocked"));
@@ -156,7 +161,8 @@ private Q_SLOTS:
             co_await QCoro::sleepFor(1ms);
             throw SigningError::serverError(QStringLiteral("cheie\nnecunoscută"));
         };
-        const CliError error = failureOf([&] { (void)runAdd(CardStyle(), m_dir.filePath(QStringLiteral("signing")), options); });
+        const CliError error
+            = failureOf([&] { (void)runAdd(CardStyle(), m_dir.filePath(QStringLiteral("signing")), options); });
         QCOMPARE(error.status, exitFailed);
         QCOMPARE(error.message, QStringLiteral("Serviciul de semnare a refuzat cererea: cheie necunoscută"));
     }

@@ -1,11 +1,11 @@
-#include "tests/services/wallet/AwaitTask.h"
-#include "tests/signer/DevSignerProcess.h"
+#include "cli/WalletCommands.h"
+#include "services/signing/SigningSession.h"
 #include "services/wallet/FolderAddPassPresenter.h"
 #include "services/wallet/LoadedPass.h"
-#include "cli/WalletCommands.h"
 #include "services/wallet/WalletError.h"
-#include "services/signing/SigningSession.h"
 #include "services/wallet/WalletService.h"
+#include "tests/services/wallet/AwaitTask.h"
+#include "tests/signer/DevSignerProcess.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -90,7 +90,8 @@ private Q_SLOTS:
         QCOMPARE(pass.files.size(), 9);
         QVERIFY(!pass.files.value(QStringLiteral("strip@3x.png")).isEmpty());
         // The sheet was only shown: nothing is in the wallet folder yet.
-        QVERIFY(!QFile::exists(m_root.filePath(QStringLiteral("data/Wallet/")) + card.idText() + QStringLiteral(".pkpass")));
+        QVERIFY(!QFile::exists(m_root.filePath(QStringLiteral("data/Wallet/")) + card.idText()
+                               + QStringLiteral(".pkpass")));
     }
 
     void theCommandLineStoresChecksAndListsIt()
@@ -106,7 +107,8 @@ private Q_SLOTS:
         const QString stored = data + QStringLiteral("/Wallet/") + card.idText() + QStringLiteral(".pkpass");
         QCOMPARE(added, stored + u'\n');
 
-        QCOMPARE(WalletCommands::check(stored), QStringLiteral("ok ") + card.idText() + QStringLiteral(" pass.ro.tessera.dev\n"));
+        QCOMPARE(WalletCommands::check(stored),
+                 QStringLiteral("ok ") + card.idText() + QStringLiteral(" pass.ro.tessera.dev\n"));
         QCOMPARE(WalletCommands::list(data),
                  card.idText() + QStringLiteral("\tLibrăria Cărturești\tCard de fidelitate\t") + stored + u'\n');
 

@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const Color color = Color::fromHex(text);
     const std::uint64_t number = expectedNumber(text);
-    const Color expected { double((number >> 16) & 0xFF) / 255.0, double((number >> 8) & 0xFF) / 255.0,
-                           double(number & 0xFF) / 255.0, 1.0 };
+    const Color expected{double((number >> 16) & 0xFF) / 255.0, double((number >> 8) & 0xFF) / 255.0,
+                         double(number & 0xFF) / 255.0, 1.0};
     if (!(color == expected))
         fail("fromHex differs from the documented rule");
 

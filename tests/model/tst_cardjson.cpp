@@ -35,11 +35,11 @@ QByteArray arrayOf(const QJsonObject &object)
 
 QString randomText(QRandomGenerator &random)
 {
-    static const QString pieces[] = {
-        QStringLiteral("a"), QStringLiteral("/"), QStringLiteral("\""), QStringLiteral("\\"), QStringLiteral("\n"),
-        QStringLiteral("\t"), QStringLiteral("\u0001"), QStringLiteral("ă"), QStringLiteral("ș"), QStringLiteral("🇷🇴"),
-        QStringLiteral("e\u0301"), QStringLiteral(" "), QStringLiteral("{}[]:,"), QStringLiteral("\u2028"),
-        QStringLiteral("\u007F")};
+    static const QString pieces[]
+        = {QStringLiteral("a"),      QStringLiteral("/"),      QStringLiteral("\""),      QStringLiteral("\\"),
+           QStringLiteral("\n"),     QStringLiteral("\t"),     QStringLiteral("\u0001"),  QStringLiteral("ă"),
+           QStringLiteral("ș"),      QStringLiteral("🇷🇴"),     QStringLiteral("e\u0301"), QStringLiteral(" "),
+           QStringLiteral("{}[]:,"), QStringLiteral("\u2028"), QStringLiteral("\u007F")};
     QString text;
     const int length = int(random.bounded(12));
     for (int i = 0; i < length; ++i)
@@ -135,7 +135,8 @@ private Q_SLOTS:
         QByteArray json = *CardJson::encode(card);
         QVERIFY(json.contains("\"title\":\"A\\/B \\\"C\\\"\""));
         QVERIFY(json.contains(card.idText().toLatin1()));
-        QVERIFY(!json.contains(card.id.toString(QUuid::WithoutBraces).toLatin1()) || card.idText() == card.id.toString(QUuid::WithoutBraces));
+        QVERIFY(!json.contains(card.id.toString(QUuid::WithoutBraces).toLatin1())
+                || card.idText() == card.id.toString(QUuid::WithoutBraces));
         QCOMPARE(QJsonDocument::fromJson(json).object().size(), 11);
 
         card.logoImageData = QByteArray::fromHex("fbff");
@@ -187,11 +188,17 @@ private Q_SLOTS:
     void refuses_data()
     {
         QTest::addColumn<QByteArray>("json");
-        const QStringList required{QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("organizationName"),
-                                   QStringLiteral("barcodeValue"), QStringLiteral("barcodeFormat"),
-                                   QStringLiteral("backgroundColorHex"), QStringLiteral("backgroundColorHex2"),
-                                   QStringLiteral("useGradient"), QStringLiteral("foregroundColorHex"),
-                                   QStringLiteral("labelColorHex"), QStringLiteral("createdAt")};
+        const QStringList required{QStringLiteral("id"),
+                                   QStringLiteral("title"),
+                                   QStringLiteral("organizationName"),
+                                   QStringLiteral("barcodeValue"),
+                                   QStringLiteral("barcodeFormat"),
+                                   QStringLiteral("backgroundColorHex"),
+                                   QStringLiteral("backgroundColorHex2"),
+                                   QStringLiteral("useGradient"),
+                                   QStringLiteral("foregroundColorHex"),
+                                   QStringLiteral("labelColorHex"),
+                                   QStringLiteral("createdAt")};
         for (const QString &key : required) {
             QJsonObject object = sampleObject();
             object.remove(key);
@@ -221,7 +228,8 @@ private Q_SLOTS:
         QTest::newRow("logo-line-break") << with("logoImageData", QStringLiteral("iVBO\nRw0KGgo="));
         QTest::newRow("logo-number") << with("logoImageData", 12);
         QTest::newRow("element-not-object") << QByteArray("[1]");
-        QTest::newRow("one-bad-among-good") << QByteArray("[" + QJsonDocument(sampleObject()).toJson(QJsonDocument::Compact) + ",{}]");
+        QTest::newRow("one-bad-among-good")
+            << QByteArray("[" + QJsonDocument(sampleObject()).toJson(QJsonDocument::Compact) + ",{}]");
         QTest::newRow("top-level-object") << QJsonDocument(sampleObject()).toJson();
         QTest::newRow("not-json") << QByteArray("[{\"id\":");
         QTest::newRow("empty-file") << QByteArray();
@@ -269,7 +277,8 @@ private Q_SLOTS:
         QTest::newRow("indented") << QJsonDocument(QJsonArray{sampleObject()}).toJson(QJsonDocument::Indented);
         QTest::newRow("unicode-escape") << QByteArray(sample).replace("Kaufland Card", "Kaufl\\u0103nd \\ud83c\\uddf7");
         QTest::newRow("simple-escapes") << QByteArray(sample).replace("Kaufland Card", "a\\/b\\\\c\\\"d\\n\\t");
-        QTest::newRow("duplicate-key") << QByteArray(sample).replace("\"title\":\"Kaufland Card\"", "\"title\":\"A\",\"title\":\"B\"");
+        QTest::newRow("duplicate-key") << QByteArray(sample).replace("\"title\":\"Kaufland Card\"",
+                                                                     "\"title\":\"A\",\"title\":\"B\"");
         QTest::newRow("raw-utf8") << QByteArray(sample).replace("Kaufland Card", "Mega Image ăîșțâ 🛒");
         QTest::newRow("invalid-utf8") << QByteArray(sample).replace("Kaufland Card", "\xC3\x28");
         QTest::newRow("surrogate-in-utf8") << QByteArray(sample).replace("Kaufland Card", "\xED\xA0\x80");

@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <csignal>
 #include <unistd.h>
 
 using namespace tessera;
@@ -140,9 +140,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QJsonObject noTitle = CardJson::toJsonObject(cardTitled(QStringLiteral("x")));
         noTitle.remove(QStringLiteral("title"));
-        QTest::newRow("card-without-title")
-            << "[" + *CardJson::encode(cardTitled(QStringLiteral("ok"))) + ","
-                   + QJsonDocument(noTitle).toJson(QJsonDocument::Compact) + "]";
+        QTest::newRow("card-without-title") << "[" + *CardJson::encode(cardTitled(QStringLiteral("ok"))) + ","
+                + QJsonDocument(noTitle).toJson(QJsonDocument::Compact) + "]";
         QTest::newRow("not-json") << QByteArray("this is not json \xFF");
         QTest::newRow("empty-file") << QByteArray();
         QTest::newRow("top-level-object") << QByteArray("{}");
@@ -252,8 +251,8 @@ private Q_SLOTS:
         QVERIFY(store.saveError().isEmpty());
         QCOMPARE(CardStore(m_dir.path()).cards(), store.cards());
 
-        const QStringList leftovers = QDir(m_dir.path()).entryList({QStringLiteral(".cards.json.tmp-*")},
-                                                                   QDir::Files | QDir::Hidden);
+        const QStringList leftovers
+            = QDir(m_dir.path()).entryList({QStringLiteral(".cards.json.tmp-*")}, QDir::Files | QDir::Hidden);
         QVERIFY(leftovers.isEmpty());
     }
 };

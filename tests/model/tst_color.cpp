@@ -81,7 +81,8 @@ private Q_SLOTS:
     {
         for (int level = 0; level < 256; ++level) {
             const QString digits = QStringLiteral("%1").arg(level, 2, 16, QLatin1Char('0'));
-            const QStringList texts{u'#' + digits + QStringLiteral("0000"), QStringLiteral("#00") + digits + QStringLiteral("00"),
+            const QStringList texts{u'#' + digits + QStringLiteral("0000"),
+                                    QStringLiteral("#00") + digits + QStringLiteral("00"),
                                     QStringLiteral("#0000") + digits};
             for (const QString &text : texts) {
                 QCOMPARE(Color::fromHex(text).toHex(), text.toUpper());

@@ -51,7 +51,7 @@ QColor at(const QImage &image, QPointF point)
 bool near(QColor actual, QColor expected, int tolerance = 3)
 {
     return qAbs(actual.red() - expected.red()) <= tolerance && qAbs(actual.green() - expected.green()) <= tolerance
-           && qAbs(actual.blue() - expected.blue()) <= tolerance;
+        && qAbs(actual.blue() - expected.blue()) <= tolerance;
 }
 
 // The smallest rectangle of device pixels whose colour differs from `background`, or an empty one.
@@ -309,7 +309,8 @@ private Q_SLOTS:
     void longTitleStaysInsideTheRow()
     {
         const QColor background(0x20, 0x40, 0x80);
-        CardStyle card = plainCard(QStringLiteral("Hipermarketul cu cel mai lung nume din toată România, filiala Cluj"));
+        CardStyle card
+            = plainCard(QStringLiteral("Hipermarketul cu cel mai lung nume din toată România, filiala Cluj"));
         const QImage strip = StripArtwork{card}.render();
         const QRect ink = inkBounds(strip, background);
         QVERIFY2(ink.right() < 359 * 3, qPrintable(QString::number(ink.right())));

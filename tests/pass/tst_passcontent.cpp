@@ -57,10 +57,10 @@ private Q_SLOTS:
             card.logoImageData = pngLogo();
 
         const PassFiles files = pass::makeContentFiles(card, settings);
-        QCOMPARE(files.names(), (QStringList{QStringLiteral("pass.json"), QStringLiteral("icon.png"),
-                                             QStringLiteral("icon@2x.png"), QStringLiteral("icon@3x.png"),
-                                             QStringLiteral("strip.png"), QStringLiteral("strip@2x.png"),
-                                             QStringLiteral("strip@3x.png")}));
+        QCOMPARE(files.names(),
+                 (QStringList{QStringLiteral("pass.json"), QStringLiteral("icon.png"), QStringLiteral("icon@2x.png"),
+                              QStringLiteral("icon@3x.png"), QStringLiteral("strip.png"),
+                              QStringLiteral("strip@2x.png"), QStringLiteral("strip@3x.png")}));
         QCOMPARE(*files.find(u"pass.json"), pass::makePassJSON(card, settings));
         const QByteArray icon = *files.find(u"icon.png");
         const QByteArray strip = *files.find(u"strip.png");
@@ -87,8 +87,8 @@ private Q_SLOTS:
 
         zip_error_t error;
         zip_error_init(&error);
-        zip_source_t *source = zip_source_buffer_create(archiveBytes.constData(), zip_uint64_t(archiveBytes.size()), 0,
-                                                        &error);
+        zip_source_t *source
+            = zip_source_buffer_create(archiveBytes.constData(), zip_uint64_t(archiveBytes.size()), 0, &error);
         QVERIFY(source);
         zip_t *archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
         QVERIFY2(archive, zip_error_strerror(&error));
@@ -119,9 +119,9 @@ private Q_SLOTS:
 
     void malformedSettingsStopTheBuild()
     {
-        QVERIFY_THROWS_EXCEPTION(PassSettingsError,
-                                 (void)pass::makeContentFiles(CardStyle(), {QStringLiteral("pass.x"),
-                                                                                   QStringLiteral("AB12CD34EF")}));
+        QVERIFY_THROWS_EXCEPTION(
+            PassSettingsError,
+            (void)pass::makeContentFiles(CardStyle(), {QStringLiteral("pass.x"), QStringLiteral("AB12CD34EF")}));
     }
 };
 

@@ -56,12 +56,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedEncoding");
 
         const QString white = QStringLiteral("#FFFFFF");
-        QTest::newRow("defaults")
-            << QStringLiteral("Card nou") << QString() << QStringLiteral("#1C1C1E") << QStringLiteral("#3A3A3C")
-            << white << QStringLiteral("#B0B0B5") << QString() << BarcodeFormat::code128
-            << QStringLiteral("Card nou") << QStringLiteral("rgb(28, 28, 30)") << QStringLiteral("rgb(255, 255, 255)")
-            << QStringLiteral("rgb(176, 176, 181)") << QStringLiteral("PKBarcodeFormatCode128")
-            << QStringLiteral("iso-8859-1");
+        QTest::newRow("defaults") << QStringLiteral("Card nou") << QString() << QStringLiteral("#1C1C1E")
+                                  << QStringLiteral("#3A3A3C") << white << QStringLiteral("#B0B0B5") << QString()
+                                  << BarcodeFormat::code128 << QStringLiteral("Card nou")
+                                  << QStringLiteral("rgb(28, 28, 30)") << QStringLiteral("rgb(255, 255, 255)")
+                                  << QStringLiteral("rgb(176, 176, 181)") << QStringLiteral("PKBarcodeFormatCode128")
+                                  << QStringLiteral("iso-8859-1");
         QTest::newRow("organization-kept")
             << QStringLiteral("Carrefour") << QStringLiteral("Carrefour România") << QStringLiteral("FF8000")
             << QStringLiteral("#000000") << QStringLiteral("000000") << QStringLiteral("#FFFFFF")
@@ -90,14 +90,13 @@ private Q_SLOTS:
             << QStringLiteral("Librărie") << QString() << QStringLiteral("#FFFFFF") << QStringLiteral("#000000")
             << white << white << QStringLiteral("ȘțĂ-001") << BarcodeFormat::qr << QStringLiteral("Librărie")
             << QStringLiteral("rgb(255, 255, 255)") << QStringLiteral("rgb(255, 255, 255)")
-            << QStringLiteral("rgb(255, 255, 255)") << QStringLiteral("PKBarcodeFormatQR")
-            << QStringLiteral("utf-8");
-        QTest::newRow("emoji-is-utf8")
-            << QStringLiteral("Cafea") << QString() << QStringLiteral("#FFFFFF") << QStringLiteral("#000000") << white
-            << white << QStringLiteral("cafea ☕ 🎉") << BarcodeFormat::aztec << QStringLiteral("Cafea")
-            << QStringLiteral("rgb(255, 255, 255)") << QStringLiteral("rgb(255, 255, 255)")
-            << QStringLiteral("rgb(255, 255, 255)") << QStringLiteral("PKBarcodeFormatAztec")
-            << QStringLiteral("utf-8");
+            << QStringLiteral("rgb(255, 255, 255)") << QStringLiteral("PKBarcodeFormatQR") << QStringLiteral("utf-8");
+        QTest::newRow("emoji-is-utf8") << QStringLiteral("Cafea") << QString() << QStringLiteral("#FFFFFF")
+                                       << QStringLiteral("#000000") << white << white << QStringLiteral("cafea ☕ 🎉")
+                                       << BarcodeFormat::aztec << QStringLiteral("Cafea")
+                                       << QStringLiteral("rgb(255, 255, 255)") << QStringLiteral("rgb(255, 255, 255)")
+                                       << QStringLiteral("rgb(255, 255, 255)") << QStringLiteral("PKBarcodeFormatAztec")
+                                       << QStringLiteral("utf-8");
     }
 
     void describesTheCard()
@@ -125,12 +124,13 @@ private Q_SLOTS:
         card.logoImageData = QByteArray("not a picture");
 
         const QJsonObject pass = passObject(card);
-        QCOMPARE(keys(pass), (QSet<QString>{QStringLiteral("formatVersion"), QStringLiteral("passTypeIdentifier"),
-                                            QStringLiteral("teamIdentifier"), QStringLiteral("serialNumber"),
-                                            QStringLiteral("organizationName"), QStringLiteral("description"),
-                                            QStringLiteral("backgroundColor"), QStringLiteral("foregroundColor"),
-                                            QStringLiteral("labelColor"), QStringLiteral("barcodes"),
-                                            QStringLiteral("storeCard")}));
+        QCOMPARE(
+            keys(pass),
+            (QSet<QString>{QStringLiteral("formatVersion"), QStringLiteral("passTypeIdentifier"),
+                           QStringLiteral("teamIdentifier"), QStringLiteral("serialNumber"),
+                           QStringLiteral("organizationName"), QStringLiteral("description"),
+                           QStringLiteral("backgroundColor"), QStringLiteral("foregroundColor"),
+                           QStringLiteral("labelColor"), QStringLiteral("barcodes"), QStringLiteral("storeCard")}));
         QVERIFY(pass.value(u"formatVersion").isDouble());
         QCOMPARE(pass.value(u"formatVersion").toDouble(), 1.0);
         QCOMPARE(pass.value(u"passTypeIdentifier").toString(), settings.passTypeIdentifier);
@@ -146,17 +146,19 @@ private Q_SLOTS:
         const QJsonArray barcodes = pass.value(u"barcodes").toArray();
         QCOMPARE(barcodes.size(), 1);
         const QJsonObject barcode = barcodes.first().toObject();
-        QCOMPARE(keys(barcode), (QSet<QString>{QStringLiteral("format"), QStringLiteral("message"),
-                                               QStringLiteral("messageEncoding")}));
+        QCOMPARE(
+            keys(barcode),
+            (QSet<QString>{QStringLiteral("format"), QStringLiteral("message"), QStringLiteral("messageEncoding")}));
         QTEST(barcode.value(u"format").toString(), "expectedFormat");
         QVERIFY(barcode.value(u"message").isString());
         QCOMPARE(barcode.value(u"message").toString(), barcodeValue);
         QTEST(barcode.value(u"messageEncoding").toString(), "expectedEncoding");
 
         const QJsonObject storeCard = pass.value(u"storeCard").toObject();
-        QCOMPARE(keys(storeCard), (QSet<QString>{QStringLiteral("headerFields"), QStringLiteral("primaryFields"),
-                                                 QStringLiteral("secondaryFields"), QStringLiteral("auxiliaryFields"),
-                                                 QStringLiteral("backFields")}));
+        QCOMPARE(keys(storeCard),
+                 (QSet<QString>{QStringLiteral("headerFields"), QStringLiteral("primaryFields"),
+                                QStringLiteral("secondaryFields"), QStringLiteral("auxiliaryFields"),
+                                QStringLiteral("backFields")}));
         for (const QString &group : {QStringLiteral("headerFields"), QStringLiteral("primaryFields"),
                                      QStringLiteral("secondaryFields"), QStringLiteral("auxiliaryFields")}) {
             QVERIFY2(storeCard.value(group).isArray(), qPrintable(group));
@@ -212,12 +214,12 @@ private Q_SLOTS:
     void refusesMalformedSettings()
     {
         const CardStyle card;
-        QVERIFY_THROWS_EXCEPTION(PassSettingsError,
-                                 (void)pass::makePassJSON(card, {QStringLiteral("com.exemplu"),
-                                                                        QStringLiteral("AB12CD34EF")}));
-        QVERIFY_THROWS_EXCEPTION(PassSettingsError,
-                                 (void)pass::makePassJSON(card, {settings.passTypeIdentifier,
-                                                                        QStringLiteral("ab12cd34ef")}));
+        QVERIFY_THROWS_EXCEPTION(
+            PassSettingsError,
+            (void)pass::makePassJSON(card, {QStringLiteral("com.exemplu"), QStringLiteral("AB12CD34EF")}));
+        QVERIFY_THROWS_EXCEPTION(
+            PassSettingsError,
+            (void)pass::makePassJSON(card, {settings.passTypeIdentifier, QStringLiteral("ab12cd34ef")}));
     }
 };
 

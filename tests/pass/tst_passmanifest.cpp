@@ -83,10 +83,7 @@ private Q_SLOTS:
         QVERIFY(bytes.contains(name.toUtf8()));
     }
 
-    void emptySetGivesAnEmptyObject()
-    {
-        QCOMPARE(pass::makeManifest({}), QByteArray("{}"));
-    }
+    void emptySetGivesAnEmptyObject() { QCOMPARE(pass::makeManifest({}), QByteArray("{}")); }
 
     void setKeepsNamesUnique()
     {

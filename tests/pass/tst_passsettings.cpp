@@ -52,7 +52,8 @@ private Q_SLOTS:
         const int none = -1;
         const int typeRefused = int(PassSettingsError::Setting::passTypeIdentifier);
         const int teamRefused = int(PassSettingsError::Setting::teamIdentifier);
-        QTest::newRow("defaults") << QStringLiteral("pass.ro.tessera.dev") << QStringLiteral("TESSERA000") << true << none;
+        QTest::newRow("defaults") << QStringLiteral("pass.ro.tessera.dev") << QStringLiteral("TESSERA000") << true
+                                  << none;
         QTest::newRow("hyphen-and-digits") << QStringLiteral("pass.com.my-shop2.loyalty") << team << true << none;
         QTest::newRow("no-pass-prefix") << QStringLiteral("com.exemplu.carduri") << team << false << typeRefused;
         QTest::newRow("upper-case-prefix") << QStringLiteral("PASS.ro.exemplu") << team << false << typeRefused;
@@ -63,7 +64,8 @@ private Q_SLOTS:
         QTest::newRow("space") << QStringLiteral("pass.ro.ex emplu") << team << false << typeRefused;
         QTest::newRow("leading-hyphen") << QStringLiteral("pass.ro.-exemplu") << team << false << typeRefused;
         QTest::newRow("non-ascii") << QStringLiteral("pass.ro.băcănie") << team << false << typeRefused;
-        QTest::newRow("label-of-64") << (QStringLiteral("pass.ro.") + QString(64, u'a')) << team << false << typeRefused;
+        QTest::newRow("label-of-64") << (QStringLiteral("pass.ro.") + QString(64, u'a')) << team << false
+                                     << typeRefused;
         QTest::newRow("empty-type") << QString() << team << false << typeRefused;
         QTest::newRow("team-lower-case") << passType << QStringLiteral("ab12cd34ef") << false << teamRefused;
         QTest::newRow("team-nine") << passType << QStringLiteral("AB12CD34E") << false << teamRefused;
@@ -85,7 +87,8 @@ private Q_SLOTS:
         } catch (const PassSettingsError &error) {
             QVERIFY2(!accepted, qPrintable(error.message()));
             QCOMPARE(int(error.setting()), refusedSetting);
-            QCOMPARE(error.value(), refusedSetting == int(PassSettingsError::Setting::teamIdentifier) ? team : passType);
+            QCOMPARE(error.value(),
+                     refusedSetting == int(PassSettingsError::Setting::teamIdentifier) ? team : passType);
             QVERIFY(error.message().contains(QStringLiteral("nu este valid")));
             QVERIFY(error.message().contains(u'„' + error.value() + u'”'));
             QCOMPARE(QString::fromUtf8(error.what()), error.message());
@@ -137,11 +140,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("teamVariable");
         QTest::newRow("file-type") << QByteArray("passTypeIdentifier=ro.magazin\n") << QByteArray() << QByteArray();
         QTest::newRow("file-team") << QByteArray("teamIdentifier=abc\n") << QByteArray() << QByteArray();
-        QTest::newRow("comma-is-not-a-list") << QByteArray("passTypeIdentifier=pass.ro.a,pass.ro.b\n")
-                                             << QByteArray() << QByteArray();
+        QTest::newRow("comma-is-not-a-list")
+            << QByteArray("passTypeIdentifier=pass.ro.a,pass.ro.b\n") << QByteArray() << QByteArray();
         QTest::newRow("env-type") << QByteArray() << QByteArray("pass") << QByteArray();
-        QTest::newRow("env-team-over-good-file") << QByteArray("teamIdentifier=Z9Y8X7W6V5\n") << QByteArray()
-                                                 << QByteArray("Z9Y8X7W6V5 ");
+        QTest::newRow("env-team-over-good-file")
+            << QByteArray("teamIdentifier=Z9Y8X7W6V5\n") << QByteArray() << QByteArray("Z9Y8X7W6V5 ");
     }
 
     void malformedConfiguredValuesAreRefused()

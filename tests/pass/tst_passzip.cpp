@@ -124,8 +124,7 @@ ProcessResult run(const QString &program, const QStringList &arguments)
     if (!process.waitForFinished(60'000))
         return {-1, {}, process.errorString()};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
 } // namespace
@@ -157,9 +156,8 @@ private Q_SLOTS:
         QTest::newRow("odd-second-halves-down") << buildMoment << (13 << 11 | 45 << 5 | 29) << (44 << 9 | 3 << 5 | 15);
         QTest::newRow("fraction-dropped") << QDateTime(QDate(2030, 12, 31), QTime(23, 59, 58, 999), QTimeZone::utc())
                                           << (23 << 11 | 59 << 5 | 29) << (50 << 9 | 12 << 5 | 31);
-        QTest::newRow("offset-taken-to-utc")
-            << QDateTime(QDate(2024, 1, 1), QTime(1, 30, 0), QTimeZone(2 * 3600))
-            << (23 << 11 | 30 << 5) << (43 << 9 | 12 << 5 | 31);
+        QTest::newRow("offset-taken-to-utc") << QDateTime(QDate(2024, 1, 1), QTime(1, 30, 0), QTimeZone(2 * 3600))
+                                             << (23 << 11 | 30 << 5) << (43 << 9 | 12 << 5 | 31);
         QTest::newRow("year-before-1980") << QDateTime(QDate(1975, 6, 7), QTime(8, 9, 10), QTimeZone::utc())
                                           << (8 << 11 | 9 << 5 | 5) << (0 << 9 | 6 << 5 | 7);
         QTest::newRow("year-after-2099") << QDateTime(QDate(2150, 2, 3), QTime(4, 5, 6), QTimeZone::utc())
@@ -186,7 +184,8 @@ private Q_SLOTS:
         qsizetype at = 0;
         for (const auto &[name, content] : files) {
             const QByteArray utf8Name = name.toUtf8();
-            const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(content.constData()), uInt(content.size())));
+            const quint32 crc
+                = quint32(crc32(0, reinterpret_cast<const Bytef *>(content.constData()), uInt(content.size())));
             localOffsets.append(quint32(at));
             QCOMPARE(read32(archive, at), 0x04034b50u);
             QCOMPARE(read16(archive, at + 4), quint16(20));

@@ -33,7 +33,8 @@ QList<Chunk> chunksOf(const QByteArray &png)
             return {};
         const QByteArray typeAndData = png.mid(at + 4, 4 + length);
         const quint32 crc = qFromBigEndian<quint32>(png.constData() + at + 8 + length);
-        if (crc != quint32(crc32(0, reinterpret_cast<const Bytef *>(typeAndData.constData()), uInt(typeAndData.size()))))
+        if (crc
+            != quint32(crc32(0, reinterpret_cast<const Bytef *>(typeAndData.constData()), uInt(typeAndData.size()))))
             return {};
         chunks.append({typeAndData.left(4), typeAndData.mid(4)});
         at += 12 + length;
@@ -47,7 +48,8 @@ QImage noise(QSize size, QImage::Format format, quint32 seed)
     QRandomGenerator random(seed);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
-            image.setPixelColor(x, y, QColor::fromRgb(random.generate() | (format == QImage::Format_RGB32 ? 0xFF000000u : 0u)));
+            image.setPixelColor(
+                x, y, QColor::fromRgb(random.generate() | (format == QImage::Format_RGB32 ? 0xFF000000u : 0u)));
     return image;
 }
 
@@ -87,7 +89,8 @@ private Q_SLOTS:
         QTest::newRow("translucent noise") << noise({64, 17}, QImage::Format_ARGB32, 2) << char(6);
         QTest::newRow("one pixel wide") << noise({1, 40}, QImage::Format_ARGB32, 3) << char(6);
         QTest::newRow("one pixel") << noise({1, 1}, QImage::Format_RGB32, 4) << char(2);
-        QTest::newRow("grey") << drawing({50, 20}, QImage::Format_RGB32).convertToFormat(QImage::Format_Grayscale8) << char(2);
+        QTest::newRow("grey") << drawing({50, 20}, QImage::Format_RGB32).convertToFormat(QImage::Format_Grayscale8)
+                              << char(2);
     }
     void decodesToTheSamePixels()
     {
@@ -133,10 +136,7 @@ private Q_SLOTS:
                  QRgba64::fromRgba64(1000, 2000, 3000, 65535));
     }
 
-    void nullImageGivesNoBytes()
-    {
-        QVERIFY(pass::encodePng(QImage()).isEmpty());
-    }
+    void nullImageGivesNoBytes() { QVERIFY(pass::encodePng(QImage()).isEmpty()); }
 };
 
 QTEST_MAIN(TestPngEncoding)

@@ -2,14 +2,14 @@
 // lists of CardSequence, then saves change after change until it is killed.
 // Usage: store_writer <folder> <seed>. Exit 3: the list found is not one that was saved; exit 4: a
 // save failed.
-#include "tests/reliability/CardSequence.h"
 #include "model/CardStore.h"
+#include "tests/reliability/CardSequence.h"
 
 #include <QCoreApplication>
 
+#include <sys/prctl.h>
 #include <csignal>
 #include <cstdio>
-#include <sys/prctl.h>
 
 using namespace tessera;
 

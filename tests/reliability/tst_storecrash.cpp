@@ -1,6 +1,6 @@
 #include "model/CardJson.h"
-#include "tests/reliability/CardSequence.h"
 #include "model/CardStore.h"
+#include "tests/reliability/CardSequence.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,11 +35,13 @@ QStringList temporaryFiles(const QString &folder)
 // Makes a file look as if it were left by a process killed eleven minutes ago.
 bool makeStale(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     const QByteArray native = QFile::encodeName(path);
     if (::stat(native.constData(), &status) != 0)
         return false;
-    const utimbuf times { status.st_atime - 660, status.st_mtime - 660 };
+    const utimbuf times{status.st_atime - 660, status.st_mtime - 660};
     return ::utime(native.constData(), &times) == 0;
 }
 
@@ -58,7 +60,8 @@ private Q_SLOTS:
     {
         const int maxKills = environmentNumber("TESSERA_CRASH_KILLS", 200);
         const int maxSeconds = environmentNumber("TESSERA_CRASH_SECONDS", 20);
-        const quint32 seed = quint32(environmentNumber("TESSERA_CRASH_SEED", int(QRandomGenerator::global()->bounded(1u << 30))));
+        const quint32 seed
+            = quint32(environmentNumber("TESSERA_CRASH_SEED", int(QRandomGenerator::global()->bounded(1u << 30))));
         qInfo("seed %u (TESSERA_CRASH_SEED repeats this run)", seed);
         QRandomGenerator random(seed);
 
@@ -76,7 +79,7 @@ private Q_SLOTS:
         while (kills < maxKills && clock.elapsed() < qint64(maxSeconds) * 1000) {
             QProcess writer;
             writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            writer.start(QStringLiteral(STORE_WRITER_PATH), { folder, QString::number(seed) });
+            writer.start(QStringLiteral(STORE_WRITER_PATH), {folder, QString::number(seed)});
             QVERIFY2(writer.waitForStarted(10000), qPrintable(writer.errorString()));
             // Start-up and loading take part of the time, so some kills land there and most in saves.
             QThread::usleep(random.bounded(1000u, 250000u));
@@ -106,7 +109,8 @@ private Q_SLOTS:
                 saved = *decoded;
             }
             const int change = CardSequence::changeOf(saved);
-            QVERIFY2(change >= lastChange, qPrintable(u"kill %1: list %2 after list %3"_s.arg(kills).arg(change).arg(lastChange)));
+            QVERIFY2(change >= lastChange,
+                     qPrintable(u"kill %1: list %2 after list %3"_s.arg(kills).arg(change).arg(lastChange)));
             QVERIFY2(saved == CardSequence::listAfter(seed, change),
                      qPrintable(u"kill %1: cards.json is not the list saved by change %2"_s.arg(kills).arg(change)));
             changedBetweenKills += change > lastChange;
@@ -125,8 +129,8 @@ private Q_SLOTS:
         QVERIFY(temporaryFiles(folder).isEmpty());
         QCOMPARE(last.cards(), CardSequence::listAfter(seed, lastChange));
         QVERIFY2(changedBetweenKills > kills / 4, "too few kills landed after a completed save");
-        qInfo("kills survived: %d in %.1f s; changes saved: %d; kills that interrupted a write: %d",
-              kills, double(clock.elapsed()) / 1000.0, lastChange, killsMidWrite);
+        qInfo("kills survived: %d in %.1f s; changes saved: %d; kills that interrupted a write: %d", kills,
+              double(clock.elapsed()) / 1000.0, lastChange, killsMidWrite);
     }
 };
 

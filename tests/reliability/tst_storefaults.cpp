@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <cerrno>
-#include <cstring>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 using namespace tessera;
 
@@ -44,11 +44,16 @@ enum class Point { nothing, belowOldSize, middleOfNew, oneByteShort, onePageShor
 qint64 limitFor(Point point, qint64 oldSize, qint64 newSize)
 {
     switch (point) {
-    case Point::nothing: return 0;
-    case Point::belowOldSize: return oldSize / 2;
-    case Point::middleOfNew: return newSize / 2;
-    case Point::oneByteShort: return newSize - 1;
-    case Point::onePageShort: return newSize - 4096;
+    case Point::nothing:
+        return 0;
+    case Point::belowOldSize:
+        return oldSize / 2;
+    case Point::middleOfNew:
+        return newSize / 2;
+    case Point::oneByteShort:
+        return newSize - 1;
+    case Point::onePageShort:
+        return newSize - 4096;
     }
     return 0;
 }
@@ -74,7 +79,7 @@ public:
     [[nodiscard]] bool ok() const { return m_ok; }
 
 private:
-    rlimit m_original {};
+    rlimit m_original{};
     sighandler_t m_handler = SIG_DFL;
     bool m_ok = false;
 };
@@ -129,20 +134,29 @@ private Q_SLOTS:
 
         const QString tooLarge = u"mărimea permisă"_s;
         QTest::newRow("size limit 0, add") << Fault::sizeLimit << Point::nothing << Change::add << tooLarge;
-        QTest::newRow("size limit below the old size, add") << Fault::sizeLimit << Point::belowOldSize << Change::add << tooLarge;
-        QTest::newRow("size limit below the old size, replace") << Fault::sizeLimit << Point::belowOldSize << Change::replace << tooLarge;
-        QTest::newRow("size limit in the middle of the new content, replace") << Fault::sizeLimit << Point::middleOfNew << Change::replace << tooLarge;
-        QTest::newRow("size limit in the middle of the new content, delete") << Fault::sizeLimit << Point::middleOfNew << Change::remove << tooLarge;
-        QTest::newRow("size limit one byte short, add") << Fault::sizeLimit << Point::oneByteShort << Change::add << tooLarge;
-        QTest::newRow("size limit one byte short, delete") << Fault::sizeLimit << Point::oneByteShort << Change::remove << tooLarge;
+        QTest::newRow("size limit below the old size, add")
+            << Fault::sizeLimit << Point::belowOldSize << Change::add << tooLarge;
+        QTest::newRow("size limit below the old size, replace")
+            << Fault::sizeLimit << Point::belowOldSize << Change::replace << tooLarge;
+        QTest::newRow("size limit in the middle of the new content, replace")
+            << Fault::sizeLimit << Point::middleOfNew << Change::replace << tooLarge;
+        QTest::newRow("size limit in the middle of the new content, delete")
+            << Fault::sizeLimit << Point::middleOfNew << Change::remove << tooLarge;
+        QTest::newRow("size limit one byte short, add")
+            << Fault::sizeLimit << Point::oneByteShort << Change::add << tooLarge;
+        QTest::newRow("size limit one byte short, delete")
+            << Fault::sizeLimit << Point::oneByteShort << Change::remove << tooLarge;
 
         const QString full = u"discul este plin"_s;
         QTest::newRow("disk full at once, add") << Fault::fullDisk << Point::nothing << Change::add << full;
-        QTest::newRow("disk full in the middle of the new content, replace") << Fault::fullDisk << Point::middleOfNew << Change::replace << full;
+        QTest::newRow("disk full in the middle of the new content, replace")
+            << Fault::fullDisk << Point::middleOfNew << Change::replace << full;
         QTest::newRow("disk full one page short, add") << Fault::fullDisk << Point::onePageShort << Change::add << full;
 
-        QTest::newRow("read-only folder, add") << Fault::readOnlyFolder << Point::nothing << Change::add << u"doar pentru citire"_s;
-        QTest::newRow("read-only folder, delete") << Fault::readOnlyFolder << Point::nothing << Change::remove << u"doar pentru citire"_s;
+        QTest::newRow("read-only folder, add")
+            << Fault::readOnlyFolder << Point::nothing << Change::add << u"doar pentru citire"_s;
+        QTest::newRow("read-only folder, delete")
+            << Fault::readOnlyFolder << Point::nothing << Change::remove << u"doar pentru citire"_s;
     }
 
     void faultKeepsOldFileAndNextSaveSucceeds()
@@ -168,7 +182,7 @@ private Q_SLOTS:
         const CardStyle a = cardWithLogo(u"A"_s, 60000);
         const CardStyle b = cardWithLogo(u"B"_s, 90000);
         const CardStyle c = cardWithLogo(u"C"_s, 70000);
-        QList<CardStyle> before { a, b, c };
+        QList<CardStyle> before{a, b, c};
         {
             CardStore first(fault == Fault::readOnlyFolder ? source : folder);
             for (const CardStyle &card : std::as_const(before))
@@ -177,7 +191,8 @@ private Q_SLOTS:
         }
         if (fault == Fault::readOnlyFolder) {
             if (const int error = mount.mount(source, folder, nullptr, MS_BIND, nullptr); error != 0)
-                QSKIP(qPrintable(u"a bind mount cannot be made here: "_s + QString::fromLocal8Bit(std::strerror(error))));
+                QSKIP(
+                    qPrintable(u"a bind mount cannot be made here: "_s + QString::fromLocal8Bit(std::strerror(error))));
             QCOMPARE(mount.remount(MS_BIND | MS_RDONLY), 0);
         }
         const QString cardsPath = QDir(folder).filePath(u"cards.json"_s);
@@ -191,9 +206,15 @@ private Q_SLOTS:
         changed.id = b.id;
         const CardStyle added = cardWithLogo(u"D"_s, 80000);
         switch (change) {
-        case Change::add: after.append(added); break;
-        case Change::replace: after[1] = changed; break;
-        case Change::remove: after.removeAt(1); break;
+        case Change::add:
+            after.append(added);
+            break;
+        case Change::replace:
+            after[1] = changed;
+            break;
+        case Change::remove:
+            after.removeAt(1);
+            break;
         }
         const qint64 newSize = CardJson::encodeList(after)->size();
         const qint64 limit = limitFor(point, oldBytes.size(), newSize);
@@ -217,9 +238,15 @@ private Q_SLOTS:
                 QVERIFY(sizeLimit->ok());
             }
             switch (change) {
-            case Change::add: store.upsert(added); break;
-            case Change::replace: store.upsert(changed); break;
-            case Change::remove: store.deleteCard(b); break;
+            case Change::add:
+                store.upsert(added);
+                break;
+            case Change::replace:
+                store.upsert(changed);
+                break;
+            case Change::remove:
+                store.deleteCard(b);
+                break;
             }
         }
         QCOMPARE(failed.size(), 1);
@@ -227,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(failed.constFirst().constFirst().toString(), store.saveError());
         QCOMPARE(readAll(cardsPath), oldBytes);
         QCOMPARE(store.cards(), after);
-        QCOMPARE(QDir(folder).entryList({ u".cards.json.tmp-*"_s }, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(folder).entryList({u".cards.json.tmp-*"_s}, QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(CardStore(folder).cards(), before);
 
         // The fault clears; the next save writes the whole list kept in memory.

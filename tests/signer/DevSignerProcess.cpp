@@ -18,8 +18,8 @@ DevSignerProcess::~DevSignerProcess()
 bool DevSignerProcess::start(const QString &stateDir, const QStringList &extraArguments)
 {
     m_process.setProgram(program());
-    m_process.setArguments(QStringList { QStringLiteral("--dev"), QStringLiteral("--state-dir"), stateDir,
-                                         QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0") }
+    m_process.setArguments(QStringList{QStringLiteral("--dev"), QStringLiteral("--state-dir"), stateDir,
+                                       QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")}
                            + extraArguments);
     m_process.start();
     if (!m_process.waitForStarted(10000))

@@ -32,7 +32,7 @@ std::string write(const QTemporaryDir &folder, const char *name, const std::stri
 
 SignerOptions parse(const QStringList &arguments)
 {
-    std::vector<QByteArray> storage { "tessera-signer" };
+    std::vector<QByteArray> storage{"tessera-signer"};
     for (const QString &argument : arguments)
         storage.push_back(argument.toUtf8());
     std::vector<const char *> argv;
@@ -71,7 +71,8 @@ private slots:
         QFETCH(int, permissions);
         QFETCH(bool, accepted);
         QTemporaryDir folder;
-        const std::string path = write(folder, "secret", content.toStdString(), QFile::Permissions::fromInt(permissions));
+        const std::string path
+            = write(folder, "secret", content.toStdString(), QFile::Permissions::fromInt(permissions));
         try {
             QCOMPARE(Secret::readFile(path), goodSecret);
             QVERIFY(accepted);
@@ -106,20 +107,34 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
-        QTest::newRow("dev with defaults") << QStringList { u"--dev"_s, u"--state-dir"_s, u"/s"_s } << true << u"127.0.0.1"_s << 8443;
-        QTest::newRow("dev on a free port") << QStringList { u"--dev"_s, u"--state-dir=/s"_s, u"--listen"_s, u"127.0.0.1:0"_s } << true << u"127.0.0.1"_s << 0;
-        QTest::newRow("dev on ::1") << QStringList { u"--dev"_s, u"--state-dir"_s, u"/s"_s, u"--listen"_s, u"[::1]:9000"_s } << true << u"::1"_s << 9000;
-        QTest::newRow("dev on every interface") << QStringList { u"--dev"_s, u"--state-dir"_s, u"/s"_s, u"--listen"_s, u"0.0.0.0:8443"_s } << false << QString() << 0;
-        QTest::newRow("dev without a state folder") << QStringList { u"--dev"_s } << false << QString() << 0;
+        QTest::newRow("dev with defaults")
+            << QStringList{u"--dev"_s, u"--state-dir"_s, u"/s"_s} << true << u"127.0.0.1"_s << 8443;
+        QTest::newRow("dev on a free port")
+            << QStringList{u"--dev"_s, u"--state-dir=/s"_s, u"--listen"_s, u"127.0.0.1:0"_s} << true << u"127.0.0.1"_s
+            << 0;
+        QTest::newRow("dev on ::1") << QStringList{u"--dev"_s, u"--state-dir"_s, u"/s"_s, u"--listen"_s,
+                                                   u"[::1]:9000"_s}
+                                    << true << u"::1"_s << 9000;
+        QTest::newRow("dev on every interface")
+            << QStringList{u"--dev"_s, u"--state-dir"_s, u"/s"_s, u"--listen"_s, u"0.0.0.0:8443"_s} << false
+            << QString() << 0;
+        QTest::newRow("dev without a state folder") << QStringList{u"--dev"_s} << false << QString() << 0;
         QTest::newRow("production without a secret file")
-            << QStringList { u"--cert"_s, u"c"_s, u"--key"_s, u"k"_s, u"--tls-cert"_s, u"t"_s, u"--tls-key"_s, u"u"_s } << false << QString() << 0;
+            << QStringList{u"--cert"_s, u"c"_s, u"--key"_s, u"k"_s, u"--tls-cert"_s, u"t"_s, u"--tls-key"_s, u"u"_s}
+            << false << QString() << 0;
         QTest::newRow("production complete")
-            << QStringList { u"--cert"_s, u"c"_s, u"--key"_s, u"k"_s, u"--tls-cert"_s, u"t"_s, u"--tls-key"_s, u"u"_s,
-                             u"--secret-file"_s, u"s"_s, u"--listen"_s, u"10.1.2.3:443"_s } << true << u"10.1.2.3"_s << 443;
-        QTest::newRow("port out of range") << QStringList { u"--dev"_s, u"--state-dir"_s, u"/s"_s, u"--listen"_s, u"127.0.0.1:70000"_s } << false << QString() << 0;
-        QTest::newRow("listen without a port") << QStringList { u"--dev"_s, u"--state-dir"_s, u"/s"_s, u"--listen"_s, u"127.0.0.1"_s } << false << QString() << 0;
-        QTest::newRow("unknown option") << QStringList { u"--dev"_s, u"--state-dir"_s, u"/s"_s, u"--secret"_s, u"x"_s } << false << QString() << 0;
-        QTest::newRow("missing value") << QStringList { u"--dev"_s, u"--state-dir"_s } << false << QString() << 0;
+            << QStringList{u"--cert"_s,    u"c"_s, u"--key"_s,         u"k"_s, u"--tls-cert"_s, u"t"_s,
+                           u"--tls-key"_s, u"u"_s, u"--secret-file"_s, u"s"_s, u"--listen"_s,   u"10.1.2.3:443"_s}
+            << true << u"10.1.2.3"_s << 443;
+        QTest::newRow("port out of range")
+            << QStringList{u"--dev"_s, u"--state-dir"_s, u"/s"_s, u"--listen"_s, u"127.0.0.1:70000"_s} << false
+            << QString() << 0;
+        QTest::newRow("listen without a port")
+            << QStringList{u"--dev"_s, u"--state-dir"_s, u"/s"_s, u"--listen"_s, u"127.0.0.1"_s} << false << QString()
+            << 0;
+        QTest::newRow("unknown option") << QStringList{u"--dev"_s, u"--state-dir"_s, u"/s"_s, u"--secret"_s, u"x"_s}
+                                        << false << QString() << 0;
+        QTest::newRow("missing value") << QStringList{u"--dev"_s, u"--state-dir"_s} << false << QString() << 0;
     }
     void options()
     {
@@ -165,8 +180,8 @@ private slots:
         QTemporaryDir folder;
         const QString state = folder.filePath(u"state"_s);
         QVERIFY(QDir().mkdir(state));
-        QVERIFY(QFile::setPermissions(state, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                 | QFile::ReadGroup | QFile::ExeGroup));
+        QVERIFY(QFile::setPermissions(
+            state, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
         QVERIFY_THROWS_EXCEPTION(SignerError, (void)prepareDevState(state.toStdString()));
         QVERIFY(QDir(state).isEmpty());
     }

@@ -28,8 +28,7 @@ QByteArray signRequest(const QByteArray &secret, const QByteArray &body)
 }
 
 // The bytes of a literal that holds NULs, without its terminating NUL.
-template<std::size_t N>
-QByteArray rawBytes(const char (&literal)[N])
+template <std::size_t N> QByteArray rawBytes(const char (&literal)[N])
 {
     return QByteArray(literal, qsizetype(N - 1));
 }
@@ -161,24 +160,35 @@ private Q_SLOTS:
         QTest::newRow("garbage") << rawBytes("\x00\x01\x02 not http at all\r\n\r\n");
         QTest::newRow("unknown version") << "POST /tessera/sign.php HTTP/9.9\r\nHost: x\r\n\r\n"_ba;
         QTest::newRow("header without colon") << "POST /tessera/sign.php HTTP/1.1\r\nHost x\r\nbroken\r\n\r\n"_ba;
-        QTest::newRow("negative length") << "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\nX-Tessera-Secret: S\r\nContent-Length: -5\r\n\r\nabc"_ba;
-        QTest::newRow("length not a number") << "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\nX-Tessera-Secret: S\r\nContent-Length: 1e3\r\n\r\nabc"_ba;
-        QTest::newRow("length past the limit") << "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\nX-Tessera-Secret: S\r\nContent-Length: 99999999999999999999\r\n\r\nabc"_ba;
-        QTest::newRow("two lengths") << "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\nX-Tessera-Secret: S\r\nContent-Length: 3\r\nContent-Length: 30\r\n\r\nabc"_ba;
-        QTest::newRow("length and chunked") << "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\nX-Tessera-Secret: S\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"_ba;
-        QTest::newRow("bad chunk size") << "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\nX-Tessera-Secret: S\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n"_ba;
-        QTest::newRow("huge chunk size") << "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\nX-Tessera-Secret: S\r\nTransfer-Encoding: chunked\r\n\r\nffffffffffffffff\r\nabc\r\n0\r\n\r\n"_ba;
-        QByteArray chunked = "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\nX-Tessera-Secret: S\r\nTransfer-Encoding: chunked\r\n\r\n"_ba;
+        QTest::newRow("negative length")
+            << "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\nX-Tessera-Secret: S\r\nContent-Length: -5\r\n\r\nabc"_ba;
+        QTest::newRow("length not a number")
+            << "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\nX-Tessera-Secret: S\r\nContent-Length: 1e3\r\n\r\nabc"_ba;
+        QTest::newRow("length past the limit")
+            << "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\nX-Tessera-Secret: S\r\nContent-Length: 99999999999999999999\r\n\r\nabc"_ba;
+        QTest::newRow("two lengths")
+            << "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\nX-Tessera-Secret: S\r\nContent-Length: 3\r\nContent-Length: 30\r\n\r\nabc"_ba;
+        QTest::newRow("length and chunked")
+            << "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\nX-Tessera-Secret: S\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"_ba;
+        QTest::newRow("bad chunk size")
+            << "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\nX-Tessera-Secret: S\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n"_ba;
+        QTest::newRow("huge chunk size")
+            << "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\nX-Tessera-Secret: S\r\nTransfer-Encoding: chunked\r\n\r\nffffffffffffffff\r\nabc\r\n0\r\n\r\n"_ba;
+        QByteArray chunked
+            = "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\nX-Tessera-Secret: S\r\nTransfer-Encoding: chunked\r\n\r\n"_ba;
         for (int i = 0; i < 40; ++i)
             chunked += "10000\r\n" + QByteArray(0x10000, 'c') + "\r\n";
         QTest::newRow("chunked body past 1 MiB") << chunked + "0\r\n\r\n";
-        QTest::newRow("header line past 8 KiB") << "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\nX-Junk: "_ba + QByteArray(20000, 'j') + "\r\n\r\n";
-        QTest::newRow("path past 8 KiB") << "POST /tessera/sign.php?"_ba + QByteArray(20000, 'q') + " HTTP/1.1\r\nHost: x\r\n\r\n";
+        QTest::newRow("header line past 8 KiB")
+            << "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\nX-Junk: "_ba + QByteArray(20000, 'j') + "\r\n\r\n";
+        QTest::newRow("path past 8 KiB") << "POST /tessera/sign.php?"_ba + QByteArray(20000, 'q')
+                + " HTTP/1.1\r\nHost: x\r\n\r\n";
         QByteArray manyHeaders = "POST /tessera/sign.php HTTP/1.1\r\nHost: x\r\n"_ba;
         for (int i = 0; i < 2000; ++i)
             manyHeaders += "X-H" + QByteArray::number(i) + ": v\r\n";
         QTest::newRow("2000 headers") << manyHeaders + "\r\n";
-        QTest::newRow("dot segments") << "POST /tessera/../tessera/sign.php HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n"_ba;
+        QTest::newRow("dot segments")
+            << "POST /tessera/../tessera/sign.php HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n"_ba;
         QTest::newRow("NUL in the path") << rawBytes("POST /tessera/sign.php\0 HTTP/1.1\r\nHost: x\r\n\r\n");
     }
 
@@ -261,7 +271,8 @@ private Q_SLOTS:
             sockets.push_back(connectTls());
             QSslSocket *socket = sockets.back().get();
             const QByteArray body = "manifest " + QByteArray::number(i);
-            connect(socket, &QSslSocket::encrypted, this, [socket, body, this] { socket->write(signRequest(m_secret, body)); });
+            connect(socket, &QSslSocket::encrypted, this,
+                    [socket, body, this] { socket->write(signRequest(m_secret, body)); });
             connect(socket, &QSslSocket::readyRead, this, [socket, &answers, i] { answers[i] += socket->readAll(); });
             connect(socket, &QSslSocket::disconnected, this, [&closed] { ++closed; });
         }
@@ -289,9 +300,8 @@ private Q_SLOTS:
         QVERIFY(std::any_of(idle.begin(), idle.end(), [](const auto &socket) { return socket->isEncrypted(); }));
         checkStillServes();
         const auto allDropped = [&idle] {
-            return std::none_of(idle.begin(), idle.end(), [](const auto &socket) {
-                return socket->state() == QAbstractSocket::ConnectedState;
-            });
+            return std::none_of(idle.begin(), idle.end(),
+                                [](const auto &socket) { return socket->state() == QAbstractSocket::ConnectedState; });
         };
         QTRY_VERIFY_WITH_TIMEOUT(allDropped(), 60000);
     }

@@ -28,7 +28,9 @@ struct Answer
 
 mode_t modeOf(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? (status.st_mode & 07777) : 0;
 }
 
@@ -71,8 +73,8 @@ class TestSignerService : public QObject
         QSignalSpy finished(reply, &QNetworkReply::finished);
         if (!reply->isFinished())
             finished.wait(30000);
-        Answer answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
-                        reply->rawHeader("Content-Type"), reply->rawHeader("Allow"), reply->error() };
+        Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
+                      reply->rawHeader("Content-Type"), reply->rawHeader("Allow"), reply->error()};
         reply->deleteLater();
         return answer;
     }
@@ -84,11 +86,12 @@ class TestSignerService : public QObject
         if (!writeFile(signatureFile, signature) || !writeFile(contentFile, content))
             return false;
         QProcess openssl;
-        openssl.start(u"openssl"_s, { u"cms"_s, u"-verify"_s, u"-binary"_s, u"-inform"_s, u"DER"_s,
-                                      u"-in"_s, signatureFile, u"-content"_s, contentFile, u"-CAfile"_s,
-                                      caFile, u"-purpose"_s, u"any"_s, u"-out"_s, u"/dev/null"_s });
+        openssl.start(u"openssl"_s,
+                      {u"cms"_s, u"-verify"_s, u"-binary"_s, u"-inform"_s, u"DER"_s, u"-in"_s, signatureFile,
+                       u"-content"_s, contentFile, u"-CAfile"_s, caFile, u"-purpose"_s, u"any"_s, u"-out"_s,
+                       u"/dev/null"_s});
         return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit
-               && openssl.exitCode() == 0;
+            && openssl.exitCode() == 0;
     }
 
 private slots:
@@ -155,8 +158,8 @@ private slots:
     void devStateIsPrivateAndNeverPrintsTheSecret()
     {
         QCOMPARE(modeOf(stateDir()), mode_t(0700));
-        for (const QString &name : { u"ca.pem"_s, u"signing-cert.pem"_s, u"signing-key.pem"_s,
-                                     u"tls-cert.pem"_s, u"tls-key.pem"_s, u"secret"_s })
+        for (const QString &name : {u"ca.pem"_s, u"signing-cert.pem"_s, u"signing-key.pem"_s, u"tls-cert.pem"_s,
+                                    u"tls-key.pem"_s, u"secret"_s})
             QCOMPARE(modeOf(stateDir() + u'/' + name), mode_t(0600));
         const QString secret = m_signer.secret();
         QCOMPARE(secret.size(), 48);
@@ -192,10 +195,10 @@ private slots:
     {
         QProcess server;
         server.start(DevSignerProcess::program(),
-                     { u"--cert"_s, stateDir() + u"/signing-cert.pem"_s, u"--key"_s, stateDir() + u"/signing-key.pem"_s,
-                       u"--chain"_s, m_signer.caFile(), u"--tls-cert"_s, stateDir() + u"/tls-cert.pem"_s,
-                       u"--tls-key"_s, stateDir() + u"/tls-key.pem"_s, u"--secret-file"_s, m_signer.secretFile(),
-                       u"--listen"_s, u"127.0.0.1:0"_s });
+                     {u"--cert"_s, stateDir() + u"/signing-cert.pem"_s, u"--key"_s, stateDir() + u"/signing-key.pem"_s,
+                      u"--chain"_s, m_signer.caFile(), u"--tls-cert"_s, stateDir() + u"/tls-cert.pem"_s, u"--tls-key"_s,
+                      stateDir() + u"/tls-key.pem"_s, u"--secret-file"_s, m_signer.secretFile(), u"--listen"_s,
+                      u"127.0.0.1:0"_s});
         QVERIFY(server.waitForReadyRead(30000));
         const QByteArray line = server.readLine().trimmed();
         QVERIFY2(line.startsWith("endpoint=https://127.0.0.1:"), line.constData());
@@ -216,9 +219,9 @@ private slots:
         QVERIFY(QFile::setPermissions(secretFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
         QProcess server;
         server.start(DevSignerProcess::program(),
-                     { u"--cert"_s, stateDir() + u"/signing-cert.pem"_s, u"--key"_s, stateDir() + u"/signing-key.pem"_s,
-                       u"--tls-cert"_s, stateDir() + u"/tls-cert.pem"_s, u"--tls-key"_s, stateDir() + u"/tls-key.pem"_s,
-                       u"--secret-file"_s, secretFile, u"--listen"_s, u"127.0.0.1:0"_s });
+                     {u"--cert"_s, stateDir() + u"/signing-cert.pem"_s, u"--key"_s, stateDir() + u"/signing-key.pem"_s,
+                      u"--tls-cert"_s, stateDir() + u"/tls-cert.pem"_s, u"--tls-key"_s, stateDir() + u"/tls-key.pem"_s,
+                      u"--secret-file"_s, secretFile, u"--listen"_s, u"127.0.0.1:0"_s});
         QVERIFY(server.waitForFinished(30000));
         QVERIFY(server.exitCode() != 0);
         const QByteArray error = server.readAllStandardError();

@@ -33,7 +33,8 @@ inline constexpr std::uint64_t maxPixels = 400'000'000;
 /// Longest symbology name or text accepted in a reply.
 inline constexpr std::uint32_t maxFieldSize = 1u << 20;
 
-struct RequestHeader {
+struct RequestHeader
+{
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint32_t stride = 0;
@@ -50,7 +51,8 @@ struct RequestHeader {
 /// the format or the sizes are not acceptable (zero sizes, stride < width, more than maxPixels).
 [[nodiscard]] std::optional<RequestHeader> decodeRequestHeader(std::string_view bytes);
 
-struct Barcode {
+struct Barcode
+{
     std::string symbology;
     std::string text;
 };
@@ -62,7 +64,8 @@ void appendBarcode(std::string &out, const Barcode &barcode);
 /// Appends the end record.
 void appendEnd(std::string &out);
 
-struct Reply {
+struct Reply
+{
     std::vector<Barcode> barcodes;
     /// Last pass the helper announced, or nullopt when it announced none.
     std::optional<std::uint32_t> lastPass;

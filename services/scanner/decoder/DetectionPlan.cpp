@@ -38,7 +38,11 @@ Barcodes readWithZxing(const LumImage &image, bool pyramid)
 class Reduction
 {
 public:
-    Reduction(const LumImage &image, int factor) : m_image(image), m_factor(factor) {}
+    Reduction(const LumImage &image, int factor)
+        : m_image(image)
+        , m_factor(factor)
+    {
+    }
     [[nodiscard]] bool exists() const { return m_factor >= 2; }
     [[nodiscard]] const LumImage &get()
     {
@@ -57,14 +61,16 @@ private:
 
 } // namespace
 
-Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass, const std::function<void(std::uint32_t)> &onPass)
+Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
+                        const std::function<void(std::uint32_t)> &onPass)
 {
     const int longSide = std::max(image.width, image.height);
     Reduction small(image, longSide / 1333), medium(image, longSide / 2000), third(image, 3);
     Reduction coarse(image, longSide / 666), coarsest(image, longSide / 444);
     const bool large = medium.exists();
 
-    struct Pass {
+    struct Pass
+    {
         bool applies;
         std::function<Barcodes()> run;
     };

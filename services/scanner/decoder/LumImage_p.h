@@ -6,7 +6,8 @@
 namespace tessera {
 
 /// An 8-bit luminance picture owned by the helper. `stride` is the distance between rows in bytes.
-struct LumImage {
+struct LumImage
+{
     int width = 0;
     int height = 0;
     int stride = 0;

@@ -15,13 +15,20 @@ namespace {
 const char *zxingName(zbar::zbar_symbol_type_t type)
 {
     switch (type) {
-    case zbar::ZBAR_EAN8: return "EAN-8";
-    case zbar::ZBAR_EAN13: return "EAN-13";
-    case zbar::ZBAR_UPCA: return "UPC-A";
-    case zbar::ZBAR_UPCE: return "UPC-E";
-    case zbar::ZBAR_CODE128: return "Code128";
-    case zbar::ZBAR_QRCODE: return "QRCode";
-    default: return nullptr;
+    case zbar::ZBAR_EAN8:
+        return "EAN-8";
+    case zbar::ZBAR_EAN13:
+        return "EAN-13";
+    case zbar::ZBAR_UPCA:
+        return "UPC-A";
+    case zbar::ZBAR_UPCE:
+        return "UPC-E";
+    case zbar::ZBAR_CODE128:
+        return "Code128";
+    case zbar::ZBAR_QRCODE:
+        return "QRCode";
+    default:
+        return nullptr;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "services/errors/ErrorDescription.h"
-#include "services/signing/SigningError.h"
 #include "services/errors/TerminalText.h"
+#include "services/signing/SigningError.h"
 #include "services/signing/TransportError.h"
 #include "services/wallet/WalletError.h"
 

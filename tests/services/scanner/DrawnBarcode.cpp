@@ -13,7 +13,10 @@ QImage drawBarcode(const QString &symbology, const QString &text, int moduleSize
     const ZXing::BarcodeFormat format = ZXing::BarcodeFormatFromString(symbology.toStdString());
     const bool linear = ZXing::BarcodeFormats(ZXing::BarcodeFormat::LinearCodes).testFlag(format);
     // Size 0 draws one pixel per module; no margin: the quiet zone is added below.
-    const ZXing::BitMatrix matrix = ZXing::MultiFormatWriter(format).setMargin(0).setEncoding(ZXing::CharacterSet::UTF8).encode(text.toStdString(), 0, 0);
+    const ZXing::BitMatrix matrix = ZXing::MultiFormatWriter(format)
+                                        .setMargin(0)
+                                        .setEncoding(ZXing::CharacterSet::UTF8)
+                                        .encode(text.toStdString(), 0, 0);
     const int quiet = 10 * moduleSize;
     const int codeHeight = linear ? 60 * moduleSize : matrix.height() * moduleSize;
     QImage image(matrix.width() * moduleSize + 2 * quiet, codeHeight + 2 * quiet, QImage::Format_Grayscale8);

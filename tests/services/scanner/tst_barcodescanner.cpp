@@ -127,7 +127,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QImage blank(640, 480, QImage::Format_RGB32);
         blank.fill(QColor(200, 180, 120));
-        const QByteArray jpeg = encoded(drawBarcode(u"QRCode"_s, kQrText).convertToFormat(QImage::Format_RGB32), "jpeg");
+        const QByteArray jpeg
+            = encoded(drawBarcode(u"QRCode"_s, kQrText).convertToFormat(QImage::Format_RGB32), "jpeg");
         const QByteArray png = encoded(drawBarcode(u"QRCode"_s, kQrText), "png");
         QTest::newRow("no-barcode") << encoded(blank, "png");
         QTest::newRow("empty-file") << QByteArray();
@@ -149,10 +150,7 @@ private slots:
         QCOMPARE(scanFileBytes(bytes), std::nullopt);
     }
 
-    void testNullImageGivesNothing()
-    {
-        QCOMPARE(scanImage(QImage()), std::nullopt);
-    }
+    void testNullImageGivesNothing() { QCOMPARE(scanImage(QImage()), std::nullopt); }
 
     void testHelperFaultsGiveNothingAndNextScanWorks_data()
     {
@@ -182,7 +180,7 @@ private slots:
             result = scanImage(drawBarcode(u"QRCode"_s, kQrText));
         }
         qputenv("TESSERA_DECODER", TESSERA_DECODER_PATH);
-        QCOMPARE(result, std::optional<Result>(Result { kQrText, BarcodeFormat::qr }));
+        QCOMPARE(result, std::optional<Result>(Result{kQrText, BarcodeFormat::qr}));
     }
 
     void testCrashInAPassIsRetriedWithoutIt()
@@ -190,7 +188,8 @@ private slots:
         // The helper aborts as soon as its first pass (ZXing on this small picture) starts; the
         // second run skips that pass and a later one (zbar) reads the code.
         TestFault active("abort-first-pass");
-        QCOMPARE(scanImage(drawBarcode(u"QRCode"_s, kQrText)), std::optional<Result>(Result{kQrText, BarcodeFormat::qr}));
+        QCOMPARE(scanImage(drawBarcode(u"QRCode"_s, kQrText)),
+                 std::optional<Result>(Result{kQrText, BarcodeFormat::qr}));
     }
 
     void testHangIsKilledWhileTheCallerRuns()

@@ -8,7 +8,8 @@ using namespace DecoderProtocol;
 
 namespace {
 
-std::string headerBytes(std::uint32_t width, std::uint32_t height, std::uint32_t stride, std::uint32_t format = luminance8)
+std::string headerBytes(std::uint32_t width, std::uint32_t height, std::uint32_t stride,
+                        std::uint32_t format = luminance8)
 {
     const auto bytes = encodeRequestHeader({width, height, stride, format});
     return {reinterpret_cast<const char *>(bytes.data()), bytes.size()};

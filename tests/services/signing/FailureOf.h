@@ -10,8 +10,7 @@ namespace tessera {
 
 /// Runs `task` to its end and returns the `Error` it failed with, or nullopt when it succeeded or
 /// failed with something else (which then propagates).
-template<typename Error>
-std::optional<Error> failureOf(QCoro::Task<QByteArray> task)
+template <typename Error> std::optional<Error> failureOf(QCoro::Task<QByteArray> task)
 {
     try {
         (void)waitForTask(std::move(task));

@@ -10,12 +10,18 @@ namespace {
 QByteArray methodName(QHttpServerRequest::Method method)
 {
     switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    default: return "OTHER";
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    default:
+        return "OTHER";
     }
 }
 
@@ -24,7 +30,7 @@ QByteArray methodName(QHttpServerRequest::Method method)
 SigningPeer::SigningPeer()
 {
     m_server.route(QStringLiteral("/tessera/sign.php"), [this](const QHttpServerRequest &request) {
-        m_received.append({ methodName(request.method()), request.url(), request.headers(), request.body() });
+        m_received.append({methodName(request.method()), request.url(), request.headers(), request.body()});
         const QByteArray body = m_answerWithCount ? QByteArray::number(m_received.size()) : m_body;
         QHttpServerResponse response = m_contentType.isEmpty()
             ? QHttpServerResponse(body, QHttpServerResponse::StatusCode(m_status))

@@ -45,7 +45,7 @@ private slots:
         QFETCH(QString, teamIdentifier);
         QFETCH(QString, endpoint);
         QFETCH(bool, warns);
-        const QString text = DevelopmentIdentifiers::warning({ passTypeIdentifier, teamIdentifier }, QUrl(endpoint));
+        const QString text = DevelopmentIdentifiers::warning({passTypeIdentifier, teamIdentifier}, QUrl(endpoint));
         QCOMPARE(!text.isEmpty(), warns);
         if (warns)
             QVERIFY2(text.contains(u"de dezvoltare"_s) && text.contains(u"TESSERA_TEAM_ID"_s), qPrintable(text));

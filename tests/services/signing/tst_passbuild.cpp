@@ -1,10 +1,10 @@
-#include "tests/signer/DevSignerProcess.h"
 #include "services/signing/PassBuild.h"
 #include "services/signing/SigningConfigError.h"
 #include "services/signing/SigningError.h"
-#include "tests/services/signing/SigningPeer.h"
 #include "services/signing/TransportError.h"
 #include "services/tasks/WaitForTask.h"
+#include "tests/services/signing/SigningPeer.h"
+#include "tests/signer/DevSignerProcess.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -23,10 +23,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const PassSettings passSettings { u"pass.ro.exemplu.carduri"_s, u"AB12CD34EF"_s };
+const PassSettings passSettings{u"pass.ro.exemplu.carduri"_s, u"AB12CD34EF"_s};
 
-const QStringList contentNames { u"pass.json"_s,  u"icon.png"_s,     u"icon@2x.png"_s, u"icon@3x.png"_s,
-                                 u"strip.png"_s,  u"strip@2x.png"_s, u"strip@3x.png"_s };
+const QStringList contentNames{u"pass.json"_s, u"icon.png"_s,     u"icon@2x.png"_s, u"icon@3x.png"_s,
+                               u"strip.png"_s, u"strip@2x.png"_s, u"strip@3x.png"_s};
 
 CardStyle sampleCard()
 {
@@ -43,8 +43,7 @@ QByteArray run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         qWarning().noquote() << program << arguments.join(u' ') << process.readAllStandardError();
         return {};
     }
@@ -82,12 +81,12 @@ class TestPassBuild : public QObject
 
     QTemporaryDir m_root;
     DevSignerProcess m_signer;
-    QString m_scratch;  ///< TMPDIR, data folder and working folder of the build: must stay empty
+    QString m_scratch; ///< TMPDIR, data folder and working folder of the build: must stay empty
     int m_unpacked = 0;
 
     [[nodiscard]] SigningSettings devSettings() const
     {
-        return SigningSettings { m_signer.endpoint().toString(), m_signer.secret(), m_signer.caFile() };
+        return SigningSettings{m_signer.endpoint().toString(), m_signer.secret(), m_signer.caFile()};
     }
 
     /// Unpacks `archive` with unzip into a fresh folder and returns that folder.
@@ -100,31 +99,28 @@ class TestPassBuild : public QObject
         if (!file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size())
             return {};
         file.close();
-        if (run(u"unzip"_s, { u"-q"_s, u"-o"_s, path, u"-d"_s, folder }).isNull())
+        if (run(u"unzip"_s, {u"-q"_s, u"-o"_s, path, u"-d"_s, folder}).isNull())
             return {};
         return folder;
     }
 
     [[nodiscard]] QStringList archiveNames(const QString &folder) const
     {
-        QStringList names = QString::fromUtf8(run(u"unzip"_s, { u"-Z1"_s, folder + u".pkpass"_s }))
-                                .split(u'\n', Qt::SkipEmptyParts);
+        QStringList names
+            = QString::fromUtf8(run(u"unzip"_s, {u"-Z1"_s, folder + u".pkpass"_s})).split(u'\n', Qt::SkipEmptyParts);
         return names;
     }
 
     [[nodiscard]] bool signatureVerifies(const QString &folder) const
     {
-        return !run(u"openssl"_s, { u"cms"_s, u"-verify"_s, u"-binary"_s, u"-inform"_s, u"DER"_s,
-                                    u"-in"_s, folder + u"/signature"_s, u"-content"_s,
-                                    folder + u"/manifest.json"_s, u"-CAfile"_s, m_signer.caFile(),
-                                    u"-purpose"_s, u"any"_s, u"-out"_s, u"/dev/null"_s })
+        return !run(u"openssl"_s,
+                    {u"cms"_s, u"-verify"_s, u"-binary"_s, u"-inform"_s, u"DER"_s, u"-in"_s, folder + u"/signature"_s,
+                     u"-content"_s, folder + u"/manifest.json"_s, u"-CAfile"_s, m_signer.caFile(), u"-purpose"_s,
+                     u"any"_s, u"-out"_s, u"/dev/null"_s})
                     .isNull();
     }
 
-    void checkNothingWasWritten()
-    {
-        QCOMPARE(filesBelow(m_scratch), QStringList());
-    }
+    void checkNothingWasWritten() { QCOMPARE(filesBelow(m_scratch), QStringList()); }
 
 private slots:
     void initTestCase()
@@ -162,8 +158,8 @@ private slots:
         content.sort();
         QCOMPARE(listed, content);
         for (const QString &name : contentNames) {
-            const QByteArray digest = QCryptographicHash::hash(readFile(folder + u'/' + name),
-                                                               QCryptographicHash::Sha1).toHex();
+            const QByteArray digest
+                = QCryptographicHash::hash(readFile(folder + u'/' + name), QCryptographicHash::Sha1).toHex();
             QCOMPARE(manifest.value(name).toString().toLatin1(), digest);
         }
 
@@ -179,7 +175,7 @@ private slots:
     {
         SigningPeer peer;
         peer.answer(200, QByteArray());
-        const SigningSettings settings { peer.endpoint(), m_signer.secret(), QString() };
+        const SigningSettings settings{peer.endpoint(), m_signer.secret(), QString()};
         const QByteArray archive = waitForTask(PassBuilder::buildWith(sampleCard(), passSettings, settings));
         QCOMPARE(peer.received().size(), 1);
 

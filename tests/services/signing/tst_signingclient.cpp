@@ -1,10 +1,10 @@
-#include "tests/services/signing/FailureOf.h"
 #include "services/signing/SigningClient.h"
 #include "services/signing/SigningConfigError.h"
 #include "services/signing/SigningError.h"
-#include "tests/services/signing/SigningPeer.h"
 #include "services/signing/TransportError.h"
 #include "services/tasks/WaitForTask.h"
+#include "tests/services/signing/FailureOf.h"
+#include "tests/services/signing/SigningPeer.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -61,10 +61,7 @@ class TestSigningClient : public QObject
     Q_OBJECT
 
 private:
-    SigningSettings settingsFor(const QString &endpoint) const
-    {
-        return SigningSettings { endpoint, secret, QString() };
-    }
+    SigningSettings settingsFor(const QString &endpoint) const { return SigningSettings{endpoint, secret, QString()}; }
 
 private slots:
     void answersAreJudgedByStatus_data()
@@ -80,8 +77,8 @@ private slots:
         QTest::newRow("201 is a refusal") << 201 << QByteArray("creat") << false << QStringLiteral("creat");
         QTest::newRow("204 is a refusal") << 204 << QByteArray() << false << QString();
         QTest::newRow("404 with an empty body") << 404 << QByteArray() << false << QString();
-        QTest::newRow("500 with UTF-8 text") << 500 << QByteArray("Semnarea a eșuat: cheie lipsă")
-                                             << false << QStringLiteral("Semnarea a eșuat: cheie lipsă");
+        QTest::newRow("500 with UTF-8 text") << 500 << QByteArray("Semnarea a eșuat: cheie lipsă") << false
+                                             << QStringLiteral("Semnarea a eșuat: cheie lipsă");
         QTest::newRow("403 with bytes that are not UTF-8")
             << 403 << QByteArray("\xff\xfe\x00\x41", 4) << false << QStringLiteral("HTTP 403");
         QTest::newRow("403 with a cut multi-byte sequence")
@@ -139,7 +136,7 @@ private slots:
         // "Another host": a second peer, by name where the service is reached by address.
         const QByteArray location
             = sameHost ? "/elsewhere" : target.endpoint().replace(u"127.0.0.1"_s, u"localhost"_s).toUtf8();
-        peer.answer(status, "mutat", "text/plain", { { "Location", location } });
+        peer.answer(status, "mutat", "text/plain", {{"Location", location}});
 
         const auto error = failureOf<SigningError>(SigningClient::sign("{}", settingsFor(peer.endpoint())));
         QVERIFY(error);
@@ -219,12 +216,15 @@ private slots:
         const QString peer = QStringLiteral("http://127.0.0.1:%1/tessera/sign.php");
         QTest::newRow("no endpoint") << QString() << secret << QString() << u"TESSERA_SIGNING_ENDPOINT"_s;
         QTest::newRow("relative endpoint") << u"/tessera/sign.php"_s << secret << QString() << u"URL"_s;
-        QTest::newRow("endpoint without a scheme") << u"127.0.0.1/tessera/sign.php"_s << secret << QString() << u"URL"_s;
+        QTest::newRow("endpoint without a scheme")
+            << u"127.0.0.1/tessera/sign.php"_s << secret << QString() << u"URL"_s;
         QTest::newRow("ftp endpoint") << u"ftp://127.0.0.1/tessera/sign.php"_s << secret << QString() << u"https"_s;
-        QTest::newRow("http to another machine") << u"http://192.0.2.7/tessera/sign.php"_s << secret << QString() << u"https"_s;
+        QTest::newRow("http to another machine")
+            << u"http://192.0.2.7/tessera/sign.php"_s << secret << QString() << u"https"_s;
         QTest::newRow("http to a name that starts like localhost")
             << u"http://localhost.example.com/tessera/sign.php"_s << secret << QString() << u"https"_s;
-        QTest::newRow("http to 128.0.0.1") << u"http://128.0.0.1/tessera/sign.php"_s << secret << QString() << u"https"_s;
+        QTest::newRow("http to 128.0.0.1")
+            << u"http://128.0.0.1/tessera/sign.php"_s << secret << QString() << u"https"_s;
         QTest::newRow("credentials in the endpoint")
             << u"https://admin:parola@127.0.0.1/tessera/sign.php"_s << secret << QString() << u"parolă"_s;
         QTest::newRow("no secret") << peer << QString() << QString() << u"TESSERA_SIGNING_SECRET"_s;
@@ -255,7 +255,7 @@ private slots:
         }
         if (endpoint.contains(u"%1"))
             endpoint = endpoint.arg(peer.port());
-        const SigningSettings settings { endpoint, secret, caFile };
+        const SigningSettings settings{endpoint, secret, caFile};
         const auto error = failureOf<SigningConfigError>(SigningClient::sign("{}", settings));
         QVERIFY(error);
         QVERIFY2(error->message().contains(mentions), qPrintable(error->message()));
@@ -281,8 +281,8 @@ private slots:
         QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
         const quint16 port = closed.serverPort();
         closed.close();
-        const SigningSettings settings { QStringLiteral("http://%1:%2/tessera/sign.php").arg(host).arg(port),
-                                         secret, QString() };
+        const SigningSettings settings{QStringLiteral("http://%1:%2/tessera/sign.php").arg(host).arg(port), secret,
+                                       QString()};
         QVERIFY(failureOf<TransportError>(SigningClient::sign("{}", settings)));
     }
 
@@ -292,8 +292,8 @@ private slots:
         QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
         const quint16 port = closed.serverPort();
         closed.close();
-        const auto error = failureOf<TransportError>(SigningClient::sign(
-            "{}", settingsFor(QStringLiteral("http://127.0.0.1:%1/tessera/sign.php").arg(port))));
+        const auto error = failureOf<TransportError>(
+            SigningClient::sign("{}", settingsFor(QStringLiteral("http://127.0.0.1:%1/tessera/sign.php").arg(port))));
         QVERIFY(error);
         QCOMPARE(error->code(), QNetworkReply::ConnectionRefusedError);
         QVERIFY(!error->message().isEmpty());
@@ -313,7 +313,8 @@ private slots:
         RawPeer peer("SSH-2.0-OpenSSH_9.2\r\n");
         try {
             const QByteArray signature = waitForTask(SigningClient::sign("{}", settingsFor(peer.endpoint())));
-            QFAIL(qPrintable(u"a non-HTTP answer was taken as a signature: "_s + QString::fromLatin1(signature.toHex())));
+            QFAIL(
+                qPrintable(u"a non-HTTP answer was taken as a signature: "_s + QString::fromLatin1(signature.toHex())));
         } catch (const SigningError &error) {
             QCOMPARE(error.kind(), SigningError::Kind::badResponse);
         } catch (const TransportError &error) {

@@ -1,9 +1,9 @@
-#include "tests/signer/DevSignerProcess.h"
-#include "tests/services/signing/FailureOf.h"
 #include "services/signing/SigningClient.h"
 #include "services/signing/SigningError.h"
 #include "services/signing/TransportError.h"
 #include "services/tasks/WaitForTask.h"
+#include "tests/services/signing/FailureOf.h"
+#include "tests/signer/DevSignerProcess.h"
 
 #include <QFile>
 #include <QProcess>
@@ -26,7 +26,7 @@ class TestSigningHttps : public QObject
 
     [[nodiscard]] SigningSettings settings() const
     {
-        return SigningSettings { m_signer.endpoint().toString(), m_signer.secret(), m_signer.caFile() };
+        return SigningSettings{m_signer.endpoint().toString(), m_signer.secret(), m_signer.caFile()};
     }
 
     /// Verifies the DER `signature` over `content` with the openssl command and the dev CA.
@@ -34,18 +34,18 @@ class TestSigningHttps : public QObject
     {
         const QString signatureFile = m_folder.filePath(u"signature.der"_s);
         const QString contentFile = m_folder.filePath(u"content.bin"_s);
-        for (const auto &[path, bytes] : { std::pair { signatureFile, signature }, std::pair { contentFile, content } }) {
+        for (const auto &[path, bytes] : {std::pair{signatureFile, signature}, std::pair{contentFile, content}}) {
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
                 return false;
         }
         QProcess openssl;
-        openssl.start(u"openssl"_s, { u"cms"_s, u"-verify"_s, u"-binary"_s, u"-inform"_s, u"DER"_s,
-                                      u"-in"_s, signatureFile, u"-content"_s, contentFile,
-                                      u"-CAfile"_s, m_signer.caFile(), u"-purpose"_s, u"any"_s,
-                                      u"-out"_s, u"/dev/null"_s });
+        openssl.start(u"openssl"_s,
+                      {u"cms"_s, u"-verify"_s, u"-binary"_s, u"-inform"_s, u"DER"_s, u"-in"_s, signatureFile,
+                       u"-content"_s, contentFile, u"-CAfile"_s, m_signer.caFile(), u"-purpose"_s, u"any"_s, u"-out"_s,
+                       u"/dev/null"_s});
         return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit
-               && openssl.exitCode() == 0;
+            && openssl.exitCode() == 0;
     }
 
 private slots:
@@ -93,11 +93,10 @@ private slots:
         if (otherCa) {
             untrusted.caFile = m_folder.filePath(u"other-ca.pem"_s);
             QProcess openssl;
-            openssl.start(u"openssl"_s, { u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
-                                          u"ec_paramgen_curve:P-256"_s, u"-nodes"_s, u"-days"_s, u"2"_s,
-                                          u"-subj"_s, u"/CN=Another authority"_s,
-                                          u"-keyout"_s, m_folder.filePath(u"other-ca.key"_s),
-                                          u"-out"_s, untrusted.caFile });
+            openssl.start(u"openssl"_s,
+                          {u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s, u"ec_paramgen_curve:P-256"_s,
+                           u"-nodes"_s, u"-days"_s, u"2"_s, u"-subj"_s, u"/CN=Another authority"_s, u"-keyout"_s,
+                           m_folder.filePath(u"other-ca.key"_s), u"-out"_s, untrusted.caFile});
             QVERIFY(openssl.waitForFinished(30000) && openssl.exitCode() == 0);
         }
         const auto error = failureOf<TransportError>(SigningClient::sign("{}", untrusted));

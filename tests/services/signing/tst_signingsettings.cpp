@@ -46,8 +46,10 @@ class TestSigningSettings : public QObject
 
     const QByteArray config = "[signing]\n"
                               "endpoint=https://semnare.example.ro/tessera/sign.php\n"
-                              "secret=" + fileSecret.toLatin1() + "\n"
-                              "ca=certs/ca.pem\n";
+                              "secret="
+        + fileSecret.toLatin1()
+        + "\n"
+          "ca=certs/ca.pem\n";
     static constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
 private slots:

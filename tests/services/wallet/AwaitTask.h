@@ -21,8 +21,7 @@ inline std::exception_ptr finish(QCoro::Task<void> task)
 }
 
 /// Returns the `Error` that `failure` holds, or nullopt when it holds something else or nothing.
-template<typename Error>
-std::optional<Error> errorOf(const std::exception_ptr &failure)
+template <typename Error> std::optional<Error> errorOf(const std::exception_ptr &failure)
 {
     if (!failure)
         return std::nullopt;

@@ -41,7 +41,8 @@ using ArchiveEntry = std::pair<QString, QByteArray>;
 namespace PassFixtures {
 
 /// A store card's pass.json as the project writes it, for the given serial number.
-[[nodiscard]] QJsonObject passJson(const QString &serialNumber = QStringLiteral("5E1A7C2B-0D4F-4C3A-9B8E-1F2A3B4C5D6E"));
+[[nodiscard]] QJsonObject passJson(const QString &serialNumber
+                                   = QStringLiteral("5E1A7C2B-0D4F-4C3A-9B8E-1F2A3B4C5D6E"));
 
 /// pass.json bytes, a small PNG as icon.png and icon@2x.png, and strip.png.
 [[nodiscard]] QList<ArchiveEntry> contentFiles(const QJsonObject &pass = passJson());

@@ -1,5 +1,5 @@
-#include "tests/services/wallet/PassFixtures.h"
 #include "services/wallet/PassPackage.h"
+#include "tests/services/wallet/PassFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,8 +42,9 @@ QByteArray withManifest(const TestSigner &signer, const std::function<void(QJson
     QJsonObject manifest = QJsonDocument::fromJson(manifestOf(content)).object();
     change(manifest);
     const QByteArray bytes = QJsonDocument(manifest).toJson(QJsonDocument::Compact);
-    return zipArchive(content + QList<ArchiveEntry>{{QStringLiteral("manifest.json"), bytes},
-                                                    {QStringLiteral("signature"), signer.sign(bytes)}});
+    return zipArchive(content
+                      + QList<ArchiveEntry>{{QStringLiteral("manifest.json"), bytes},
+                                            {QStringLiteral("signature"), signer.sign(bytes)}});
 }
 
 QByteArray repeated(char byte, qsizetype size)
@@ -83,9 +84,10 @@ private Q_SLOTS:
             QFAIL(qPrintable(refused->message()));
         const auto &pass = std::get<LoadedPass>(result);
         QCOMPARE(pass.archive, archive);
-        QCOMPARE(pass.files.keys(), (QStringList{QStringLiteral("icon.png"), QStringLiteral("icon@2x.png"),
-                                                 QStringLiteral("manifest.json"), QStringLiteral("pass.json"),
-                                                 QStringLiteral("signature"), QStringLiteral("strip.png")}));
+        QCOMPARE(
+            pass.files.keys(),
+            (QStringList{QStringLiteral("icon.png"), QStringLiteral("icon@2x.png"), QStringLiteral("manifest.json"),
+                         QStringLiteral("pass.json"), QStringLiteral("signature"), QStringLiteral("strip.png")}));
         QCOMPARE(pass.files.value(QStringLiteral("icon.png")), contentFiles().at(1).second);
         QCOMPARE(pass.serialNumber, QStringLiteral("5E1A7C2B-0D4F-4C3A-9B8E-1F2A3B4C5D6E"));
         QCOMPARE(pass.passTypeIdentifier, QStringLiteral("pass.ro.tessera.test"));
@@ -122,8 +124,8 @@ private Q_SLOTS:
         QTest::newRow("single-legacy-barcode") << legacy;
         QJsonObject numberField = passJson();
         QJsonObject style = numberField.value(QStringLiteral("storeCard")).toObject();
-        style[QStringLiteral("backFields")] =
-            QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("puncte")}, {QStringLiteral("value"), 1250}}};
+        style[QStringLiteral("backFields")] = QJsonArray{
+            QJsonObject{{QStringLiteral("key"), QStringLiteral("puncte")}, {QStringLiteral("value"), 1250}}};
         numberField[QStringLiteral("storeCard")] = style;
         QTest::newRow("number-valued-back-field") << numberField;
     }
@@ -172,16 +174,18 @@ private Q_SLOTS:
         QTest::newRow("absolute") << withEntry(QStringLiteral("/etc/passwd")) << Reason::unsafeName;
         QTest::newRow("drive-letter") << withEntry(QStringLiteral("C:icon.png")) << Reason::unsafeName;
         QTest::newRow("control-character") << withEntry(QStringLiteral("icon\n.png")) << Reason::unsafeName;
-        QTest::newRow("duplicate-name")
-            << withRenamedEntry(zipArchive(files + QList<ArchiveEntry>{{QStringLiteral("icoN.png"), QByteArray("x")}}),
-                                QStringLiteral("icoN.png"), QStringLiteral("icon.png"))
-            << Reason::duplicateName;
+        QTest::newRow("duplicate-name") << withRenamedEntry(
+            zipArchive(files + QList<ArchiveEntry>{{QStringLiteral("icoN.png"), QByteArray("x")}}),
+            QStringLiteral("icoN.png"), QStringLiteral("icon.png"))
+                                        << Reason::duplicateName;
 
         // Zip bombs: a few KiB that inflate to 20 MiB while declaring 1000 bytes, and an entry that
         // declares close to 4 GiB.
-        const QByteArray bomb = zipArchive(files + QList<ArchiveEntry>{{QStringLiteral("bomb.png"), repeated('\0', 20 << 20)}});
+        const QByteArray bomb
+            = zipArchive(files + QList<ArchiveEntry>{{QStringLiteral("bomb.png"), repeated('\0', 20 << 20)}});
         QVERIFY(bomb.size() < 100 * 1024);
-        QTest::newRow("bomb-declaring-small-size") << withDeclaredSize(bomb, QStringLiteral("bomb.png"), 1000) << Reason::sizeMismatch;
+        QTest::newRow("bomb-declaring-small-size")
+            << withDeclaredSize(bomb, QStringLiteral("bomb.png"), 1000) << Reason::sizeMismatch;
         QTest::newRow("bomb-declaring-huge-size")
             << withDeclaredSize(good, QStringLiteral("strip.png"), 0xFFFFFF00u) << Reason::entryTooLarge;
         QTest::newRow("declaring-more-than-it-holds")
@@ -219,30 +223,29 @@ private Q_SLOTS:
         const QList<ArchiveEntry> content = contentFiles();
         const QList<ArchiveEntry> files = signedFiles(content, m_signer);
 
-        QTest::newRow("no-signature") << zipArchive(without(files, QStringLiteral("signature")))
-                                      << Reason::missingFile << QStringLiteral("signature");
+        QTest::newRow("no-signature") << zipArchive(without(files, QStringLiteral("signature"))) << Reason::missingFile
+                                      << QStringLiteral("signature");
         QTest::newRow("no-manifest") << zipArchive(without(files, QStringLiteral("manifest.json")))
                                      << Reason::missingFile << QStringLiteral("manifest.json");
-        QTest::newRow("no-pass-json") << zipArchive(signedFiles(without(content, QStringLiteral("pass.json")), m_signer))
+        QTest::newRow("no-pass-json") << zipArchive(
+            signedFiles(without(content, QStringLiteral("pass.json")), m_signer))
                                       << Reason::missingFile << QStringLiteral("pass.json");
 
         QTest::newRow("file-missing-from-manifest")
             << withManifest(m_signer, [](QJsonObject &m) { m.remove(QStringLiteral("strip.png")); })
             << Reason::unlistedFile << QStringLiteral("strip.png");
-        QTest::newRow("digest-mismatch")
-            << zipArchive(replaced(files, QStringLiteral("icon@2x.png"), QByteArray("alt conținut")))
-            << Reason::digestMismatch << QStringLiteral("icon@2x.png");
+        QTest::newRow("digest-mismatch") << zipArchive(
+            replaced(files, QStringLiteral("icon@2x.png"), QByteArray("alt conținut")))
+                                         << Reason::digestMismatch << QStringLiteral("icon@2x.png");
         QTest::newRow("extra-manifest-entry")
             << withManifest(m_signer, [](QJsonObject &m) { m[QStringLiteral("logo.png")] = QString(40, u'0'); })
             << Reason::listedFileMissing << QStringLiteral("logo.png");
         QTest::newRow("manifest-lists-signature")
             << withManifest(m_signer, [](QJsonObject &m) { m[QStringLiteral("signature")] = QString(40, u'0'); })
             << Reason::malformedManifest << QStringLiteral("signature");
-        QTest::newRow("upper-case-digest")
-            << withManifest(m_signer, [](QJsonObject &m) {
-                   m[QStringLiteral("icon.png")] = m.value(QStringLiteral("icon.png")).toString().toUpper();
-               })
-            << Reason::malformedManifest << QStringLiteral("icon.png");
+        QTest::newRow("upper-case-digest") << withManifest(m_signer, [](QJsonObject &m) {
+            m[QStringLiteral("icon.png")] = m.value(QStringLiteral("icon.png")).toString().toUpper();
+        }) << Reason::malformedManifest << QStringLiteral("icon.png");
         QTest::newRow("manifest-not-json")
             << zipArchive(replaced(files, QStringLiteral("manifest.json"), QByteArray("[\"pass.json\"")))
             << Reason::malformedManifest << QString();

@@ -1,7 +1,7 @@
 #include "services/wallet/FolderAddPassPresenter.h"
-#include "tests/services/wallet/PassFixtures.h"
 #include "services/wallet/PassPackage.h"
 #include "services/wallet/WalletFolder.h"
+#include "tests/services/wallet/PassFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,14 +97,16 @@ private Q_SLOTS:
         QCOMPARE(path, folder.path() + u'/' + serial + QStringLiteral(".pkpass"));
         QCOMPARE(readAll(path), first);
         QCOMPARE(QFileInfo(path).permissions(),
-                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup
+                     | QFile::ReadOther);
 
         QJsonObject changed = PassFixtures::passJson(serial);
         changed[QStringLiteral("description")] = QStringLiteral("Card schimbat");
         const QByteArray second = PassFixtures::goodPass(m_signer, changed);
         QCOMPARE(folder.store(loaded(second, m_trust)), path);
         QCOMPARE(readAll(path), second);
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{serial + QStringLiteral(".pkpass")});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{serial + QStringLiteral(".pkpass")});
     }
 
     void refusesSerialNumbersThatAreNoSafeFileName_data()
@@ -148,7 +150,8 @@ private Q_SLOTS:
         QVERIFY(folder.list(m_trust).isEmpty());
         FolderAddPassPresenter presenter{folder};
         for (const QString &serial : {QStringLiteral("B-card"), QStringLiteral("A-card")})
-            QVERIFY(presenter.present(loaded(PassFixtures::goodPass(m_signer, PassFixtures::passJson(serial)), m_trust)));
+            QVERIFY(
+                presenter.present(loaded(PassFixtures::goodPass(m_signer, PassFixtures::passJson(serial)), m_trust)));
         QCOMPARE(presenter.storedPath(), folder.path() + QStringLiteral("/A-card.pkpass"));
         const auto write = [&](const QString &name, const QByteArray &bytes) {
             QFile file(QDir(folder.path()).filePath(name));

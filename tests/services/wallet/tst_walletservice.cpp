@@ -1,10 +1,10 @@
-#include "tests/services/wallet/AwaitTask.h"
-#include "tests/services/wallet/PassFixtures.h"
 #include "services/signing/SigningConfigError.h"
 #include "services/signing/SigningSettings.h"
 #include "services/wallet/WalletError.h"
 #include "services/wallet/WalletFolder.h"
 #include "services/wallet/WalletService.h"
+#include "tests/services/wallet/AwaitTask.h"
+#include "tests/services/wallet/PassFixtures.h"
 
 #include "model/SettingsReader.h"
 
@@ -110,7 +110,8 @@ private Q_SLOTS:
     void presentsTheLoadedPassAndReturns()
     {
         RecordingPresenter presenter;
-        const auto failure = finish(WalletService::addToWallet(CardStyle(), options(buildGiving(m_goodPass), &presenter)));
+        const auto failure
+            = finish(WalletService::addToWallet(CardStyle(), options(buildGiving(m_goodPass), &presenter)));
         QVERIFY(!failure);
         QCOMPARE(m_builds, 1);
         QCOMPARE(presenter.shownSerials, QStringList{QStringLiteral("5E1A7C2B-0D4F-4C3A-9B8E-1F2A3B4C5D6E")});
@@ -140,7 +141,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         RecordingPresenter presenter;
-        const auto failure = finish(WalletService::addToWallet(CardStyle(), options(buildGiving(m_goodPass), &presenter, blocked)));
+        const auto failure
+            = finish(WalletService::addToWallet(CardStyle(), options(buildGiving(m_goodPass), &presenter, blocked)));
         const auto error = errorOf<WalletError>(failure);
         QVERIFY(error.has_value());
         QCOMPARE(error->errorCase(), WalletError::Case::notAvailable);
@@ -171,15 +173,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("archive");
         QTest::addColumn<QString>("detail");
         QTest::newRow("not-an-archive") << QByteArray("nu e pass") << QStringLiteral("nu este o arhivă ZIP");
-        QTest::newRow("empty-signature")
-            << PassFixtures::zipArchive([this] {
-                   auto files = PassFixtures::signedFiles(PassFixtures::contentFiles(), m_signer);
-                   files.last().second.clear();
-                   return files;
-               }())
-            << QStringLiteral("semnătura nu este");
-        QTest::newRow("untrusted-signer") << PassFixtures::goodPass(TestSigner(QStringLiteral("Străin")))
-                                          << QStringLiteral("nu este de încredere");
+        QTest::newRow("empty-signature") << PassFixtures::zipArchive([this] {
+            auto files = PassFixtures::signedFiles(PassFixtures::contentFiles(), m_signer);
+            files.last().second.clear();
+            return files;
+        }()) << QStringLiteral("semnătura nu este");
+        QTest::newRow("untrusted-signer")
+            << PassFixtures::goodPass(TestSigner(QStringLiteral("Străin"))) << QStringLiteral("nu este de încredere");
     }
 
     void invalidPassWhenTheBytesAreRefused()
@@ -231,7 +231,8 @@ private Q_SLOTS:
     {
         RecordingPresenter presenter;
         presenter.answer = false;
-        const auto failure = finish(WalletService::addToWallet(CardStyle(), options(buildGiving(m_goodPass), &presenter)));
+        const auto failure
+            = finish(WalletService::addToWallet(CardStyle(), options(buildGiving(m_goodPass), &presenter)));
         QCOMPARE(errorOf<WalletError>(failure), WalletError(WalletError::Case::invalidPass));
         QCOMPARE(presenter.shownSerials.size(), 1);
     }
