@@ -87,6 +87,9 @@ private Q_SLOTS:
         QTest::newRow("translucent drawing") << drawing({261, 261}, QImage::Format_ARGB32_Premultiplied) << char(6);
         QTest::newRow("opaque noise") << noise({97, 31}, QImage::Format_RGB32, 1) << char(2);
         QTest::newRow("translucent noise") << noise({64, 17}, QImage::Format_ARGB32, 2) << char(6);
+        // Large enough to be deflated in parts on several threads.
+        QTest::newRow("large opaque drawing") << drawing({1125, 432}, QImage::Format_RGB32) << char(2);
+        QTest::newRow("large translucent noise") << noise({600, 301}, QImage::Format_ARGB32, 5) << char(6);
         QTest::newRow("one pixel wide") << noise({1, 40}, QImage::Format_ARGB32, 3) << char(6);
         QTest::newRow("one pixel") << noise({1, 1}, QImage::Format_RGB32, 4) << char(2);
         QTest::newRow("grey") << drawing({50, 20}, QImage::Format_RGB32).convertToFormat(QImage::Format_Grayscale8)
@@ -103,6 +106,15 @@ private Q_SLOTS:
         QCOMPARE(chunks.last().type, QByteArray("IEND"));
         QCOMPARE(chunks.first().data.at(8), char(8)); // bits per channel
         QCOMPARE(chunks.first().data.at(9), colourType);
+        // zlib itself checks the stream's framing and its Adler-32 over every filtered row.
+        const QByteArray idat = chunks.at(chunks.size() - 2).data;
+        const int pixelBytes = colourType == 6 ? 4 : 3;
+        QByteArray rows((qsizetype(image.width()) * pixelBytes + 1) * image.height(), Qt::Uninitialized);
+        uLongf rowsLength = uLongf(rows.size());
+        QCOMPARE(uncompress(reinterpret_cast<Bytef *>(rows.data()), &rowsLength,
+                            reinterpret_cast<const Bytef *>(idat.constData()), uLong(idat.size())),
+                 Z_OK);
+        QCOMPARE(qsizetype(rowsLength), rows.size());
 
         QBuffer buffer;
         buffer.setData(png);
