@@ -77,6 +77,22 @@ bool isPlainName(QStringView name)
     return true;
 }
 
+bool isLocalisationFolder(QStringView name)
+{
+    if (!name.endsWith(u'/'))
+        return false;
+    const QStringView folder = name.chopped(1);
+    return folder.size() > 6 && folder.endsWith(u".lproj") && isPlainName(folder);
+}
+
+bool isPassFileName(QStringView name)
+{
+    const qsizetype slash = name.indexOf(u'/');
+    if (slash < 0)
+        return isPlainName(name);
+    return isLocalisationFolder(name.first(slash + 1)) && isPlainName(name.sliced(slash + 1));
+}
+
 std::variant<QMap<QString, QByteArray>, PassRefusal> read(const QByteArray &bytes)
 {
     if (bytes.size() > maxArchiveSize)
@@ -127,7 +143,8 @@ std::variant<QMap<QString, QByteArray>, PassRefusal> read(const QByteArray &byte
         if (zip_stat_index(archive.get(), index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
             return refusal(PassRefusalReason::notAnArchive, {}, zip_strerror(archive.get()));
         const QString name = QString::fromUtf8(stat.name);
-        if (!isPlainName(name))
+        const bool folder = isLocalisationFolder(name);
+        if (!folder && !isPassFileName(name))
             return refusal(PassRefusalReason::unsafeName, name);
         for (const Entry &seen : std::as_const(entries)) {
             if (seen.name == name)
@@ -143,6 +160,12 @@ std::variant<QMap<QString, QByteArray>, PassRefusal> read(const QByteArray &byte
         content += qsizetype(stat.size);
         if (content > maxContentSize)
             return refusal(PassRefusalReason::contentTooLarge, name);
+        // A folder entry holds nothing: only the files in it are pass content.
+        if (folder) {
+            if (stat.size != 0)
+                return refusal(PassRefusalReason::unsafeName, name);
+            continue;
+        }
         entries.append({index, name, qsizetype(stat.size)});
     }
 

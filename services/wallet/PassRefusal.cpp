@@ -46,6 +46,9 @@ QString describePassRefusal(PassRefusalReason reason)
         return QStringLiteral("certificatele de încredere nu pot fi citite");
     case R::untrustedSigner:
         return QStringLiteral("certificatul semnatarului nu este de încredere");
+    case R::unknownIssuer:
+        return QStringLiteral(
+            "emitent necunoscut: pass-ul este semnat de o autoritate în care Tessera nu are încredere");
     case R::malformedPassJson:
         return QStringLiteral("pass.json nu descrie un pass valid");
     }
@@ -96,6 +99,8 @@ QString passRefusalCode(PassRefusalReason reason)
         return QStringLiteral("trustUnavailable");
     case R::untrustedSigner:
         return QStringLiteral("untrustedSigner");
+    case R::unknownIssuer:
+        return QStringLiteral("unknownIssuer");
     case R::malformedPassJson:
         return QStringLiteral("malformedPassJson");
     }

@@ -26,6 +26,7 @@ enum class PassRefusalReason {
     missingSigningTime, ///< a signer carries no signing time
     trustUnavailable, ///< the configured trusted certificates cannot be read
     untrustedSigner, ///< the signer's chain does not lead to a trusted certificate
+    unknownIssuer, ///< the signer's chain ends at an issuer that is not among the trusted certificates
     malformedPassJson, ///< pass.json is not a well-formed pass description
 };
 

@@ -21,6 +21,8 @@ struct OpenSslFree
     void operator()(BIO *bio) const { BIO_free(bio); }
     void operator()(CMS_ContentInfo *cms) const { CMS_ContentInfo_free(cms); }
     void operator()(X509_STORE *store) const { X509_STORE_free(store); }
+    void operator()(X509_STORE_CTX *context) const { X509_STORE_CTX_free(context); }
+    void operator()(STACK_OF(X509) * certificates) const { sk_X509_pop_free(certificates, X509_free); }
 };
 using BioPtr = std::unique_ptr<BIO, OpenSslFree>;
 using CmsPtr = std::unique_ptr<CMS_ContentInfo, OpenSslFree>;
@@ -66,6 +68,49 @@ QDateTime signingTime(const CMS_SignerInfo *signer)
         return {};
     return QDateTime(QDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday),
                      QTime(parts.tm_hour, parts.tm_min, parts.tm_sec), Qt::UTC);
+}
+
+/// Returns the issuer's name (its common name where it has one) of `certificate`.
+QString issuerName(const X509 *certificate)
+{
+    const X509_NAME *name = X509_get_issuer_name(certificate);
+    char text[256] = {};
+    if (X509_NAME_get_text_by_NID(name, NID_commonName, text, sizeof text) > 0)
+        return QString::fromUtf8(text);
+    BioPtr bio(BIO_new(BIO_s_mem()));
+    if (!bio || X509_NAME_print_ex(bio.get(), name, 0, XN_FLAG_RFC2253) < 0)
+        return {};
+    char *data = nullptr;
+    const long size = BIO_get_mem_data(bio.get(), &data);
+    return QString::fromUtf8(data, size);
+}
+
+/// Tells why the signer's certificate does not verify against `store`: an issuer missing from the
+/// trusted certificates is an unknown issuer, named in the detail; anything else (expiry, purpose,
+/// a bad signature in the chain) is an untrusted signer with OpenSSL's text.
+PassRefusal chainRefusal(CMS_ContentInfo *cms, X509_STORE *store, const QString &openSslText)
+{
+    // CMS_get0_signers lends its certificates: only the stack is freed.
+    const auto freeStack = [](STACK_OF(X509) * stack) { sk_X509_free(stack); };
+    const std::unique_ptr<STACK_OF(X509), decltype(freeStack)> signers(CMS_get0_signers(cms), freeStack);
+    const std::unique_ptr<STACK_OF(X509), OpenSslFree> certificates(CMS_get1_certs(cms));
+    const std::unique_ptr<X509_STORE_CTX, OpenSslFree> context(X509_STORE_CTX_new());
+    if (!signers || sk_X509_num(signers.get()) < 1 || !context)
+        return refusal(PassRefusalReason::untrustedSigner, openSslText);
+    X509 *signer = sk_X509_value(signers.get(), 0);
+    if (X509_STORE_CTX_init(context.get(), store, signer, certificates.get()) != 1)
+        return refusal(PassRefusalReason::untrustedSigner, openSslText);
+    const bool verified = X509_verify_cert(context.get()) == 1;
+    const int code = X509_STORE_CTX_get_error(context.get());
+    STACK_OF(X509) *chain = X509_STORE_CTX_get0_chain(context.get());
+    const X509 *top = chain && sk_X509_num(chain) > 0 ? sk_X509_value(chain, sk_X509_num(chain) - 1) : signer;
+    const QString issuer = issuerName(top);
+    ERR_clear_error();
+    if (!verified
+        && (code == X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT || code == X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY
+            || code == X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN || code == X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT))
+        return refusal(PassRefusalReason::unknownIssuer, issuer.isEmpty() ? QString() : u'"' + issuer + u'"');
+    return refusal(PassRefusalReason::untrustedSigner, openSslText);
 }
 
 std::variant<StorePtr, PassRefusal> trustStore(const PassTrust &trust)
@@ -127,7 +172,7 @@ std::variant<QDateTime, PassRefusal> check(const QByteArray &manifest, const QBy
         return *refused;
     const BioPtr content = memoryBio(manifest);
     if (CMS_verify(cms.get(), nullptr, std::get<StorePtr>(store).get(), content.get(), nullptr, CMS_BINARY) != 1)
-        return refusal(PassRefusalReason::untrustedSigner, takeOpenSslError());
+        return chainRefusal(cms.get(), std::get<StorePtr>(store).get(), takeOpenSslError());
     ERR_clear_error();
     return firstTime;
 }

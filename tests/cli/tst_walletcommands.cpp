@@ -91,8 +91,7 @@ private Q_SLOTS:
 
         CliError error = failureOf([&] { (void)WalletCommands::check(good, PassTrust::system()); });
         QCOMPARE(error.status, exitFailed);
-        QVERIFY2(error.message.startsWith(QStringLiteral("certificatul semnatarului nu este de încredere: ")),
-                 qPrintable(error.message));
+        QVERIFY2(error.message.startsWith(QStringLiteral("emitent necunoscut: ")), qPrintable(error.message));
 
         const QString unlisted = m_dir.filePath(QStringLiteral("unlisted.pkpass"));
         auto files = PassFixtures::signedFiles(PassFixtures::contentFiles(), m_signer);
@@ -133,8 +132,7 @@ private Q_SLOTS:
             (void)runAdd(CardStyle(), data, buildGiving(PassFixtures::goodPass(TestSigner(QStringLiteral("Străin")))));
         });
         QCOMPARE(error.status, exitFailed);
-        QVERIFY2(error.message.startsWith(QStringLiteral(
-                     "Cardul nu a putut fi generat corect. certificatul semnatarului nu este de încredere")),
+        QVERIFY2(error.message.startsWith(QStringLiteral("Cardul nu a putut fi generat corect. emitent necunoscut")),
                  qPrintable(error.message));
 
         error = failureOf([&] {

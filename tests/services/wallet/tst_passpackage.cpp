@@ -108,6 +108,33 @@ private Q_SLOTS:
         QVERIFY(qAbs(pass.signingTime.secsTo(QDateTime::currentDateTimeUtc())) < 600);
     }
 
+    /// Passes from shops and airlines carry localisation folders and hex colours.
+    void loadsALocalisedPass()
+    {
+        QJsonObject pass = passJson();
+        pass[QStringLiteral("backgroundColor")] = QStringLiteral("#1a2b3c");
+        pass[QStringLiteral("foregroundColor")] = QStringLiteral("#FFFFFF");
+        QList<ArchiveEntry> content = contentFiles(pass);
+        content.append({QStringLiteral("de.lproj/pass.strings"), QByteArray("\"code\" = \"Kode\";")});
+        content.append({QStringLiteral("pt-BR.lproj/logo.png"), contentFiles().at(1).second});
+        QList<ArchiveEntry> entries = signedFiles(content, m_signer);
+        entries.prepend({QStringLiteral("pt-BR.lproj/"), QByteArray()});
+        entries.prepend({QStringLiteral("de.lproj/"), QByteArray()});
+        const auto result = load(zipArchive(entries));
+        if (const auto *refused = std::get_if<PassRefusal>(&result))
+            QFAIL(qPrintable(refused->message()));
+        const auto &loaded = std::get<LoadedPass>(result);
+        QVERIFY(loaded.files.contains(QStringLiteral("de.lproj/pass.strings")));
+        QVERIFY(!loaded.files.contains(QStringLiteral("de.lproj/")));
+
+        // A localised file is still checked against the manifest.
+        QList<ArchiveEntry> altered = signedFiles(content, m_signer);
+        altered.append({QStringLiteral("fr.lproj/pass.strings"), QByteArray("x")});
+        const auto unlisted = load(zipArchive(altered));
+        QVERIFY(std::holds_alternative<PassRefusal>(unlisted));
+        QCOMPARE(std::get<PassRefusal>(unlisted).reason, Reason::unlistedFile);
+    }
+
     void acceptsWhatACardWithoutNamesGives_data()
     {
         QTest::addColumn<QJsonObject>("pass");
@@ -167,6 +194,11 @@ private Q_SLOTS:
         };
         QTest::newRow("directory-entry") << withEntry(QStringLiteral("images/")) << Reason::unsafeName;
         QTest::newRow("file-in-folder") << withEntry(QStringLiteral("images/icon.png")) << Reason::unsafeName;
+        QTest::newRow("folder-in-lproj") << withEntry(QStringLiteral("de.lproj/x/pass.strings")) << Reason::unsafeName;
+        QTest::newRow("parent-in-lproj") << withEntry(QStringLiteral("de.lproj/../icon.png")) << Reason::unsafeName;
+        QTest::newRow("bare-lproj") << withEntry(QStringLiteral(".lproj/pass.strings")) << Reason::unsafeName;
+        QTest::newRow("lproj-empty-name") << withEntry(QStringLiteral("de.lproj//")) << Reason::unsafeName;
+        QTest::newRow("absolute-lproj") << withEntry(QStringLiteral("/de.lproj/pass.strings")) << Reason::unsafeName;
         QTest::newRow("parent-path") << withEntry(QStringLiteral("../icon.png")) << Reason::unsafeName;
         QTest::newRow("dot-dot-name") << withEntry(QStringLiteral("..")) << Reason::unsafeName;
         QTest::newRow("dot-dot-inside") << withEntry(QStringLiteral("icon..png")) << Reason::unsafeName;
@@ -264,7 +296,7 @@ private Q_SLOTS:
         QTest::newRow("signature-without-signing-time")
             << zipArchive(replaced(files, QStringLiteral("signature"), m_signer.sign(manifestOf(content), false)))
             << Reason::missingSigningTime << QString();
-        QTest::newRow("untrusted-chain") << goodPass(m_stranger) << Reason::untrustedSigner << QString();
+        QTest::newRow("unknown-issuer") << goodPass(m_stranger) << Reason::unknownIssuer << QString();
     }
 
     void refusesBadContents()
@@ -334,9 +366,9 @@ private Q_SLOTS:
         // The system's store does not know the test CA.
         auto result = PassPackage::load(archive, PassTrust::system());
         QVERIFY(std::holds_alternative<PassRefusal>(result));
-        QCOMPARE(std::get<PassRefusal>(result).reason, Reason::untrustedSigner);
-        QVERIFY2(std::get<PassRefusal>(result).detail.contains(QStringLiteral("local issuer")),
-                 qPrintable(std::get<PassRefusal>(result).detail));
+        QCOMPARE(std::get<PassRefusal>(result).reason, Reason::unknownIssuer);
+        QVERIFY2(std::get<PassRefusal>(result).message().startsWith(QStringLiteral("emitent necunoscut")),
+                 qPrintable(std::get<PassRefusal>(result).message()));
 
         result = PassPackage::load(archive, PassTrust::caFile(m_dir.filePath(QStringLiteral("missing.pem"))));
         QVERIFY(std::holds_alternative<PassRefusal>(result));
@@ -402,7 +434,7 @@ private Q_SLOTS:
             QFAIL(qPrintable(std::get<PassRefusal>(result).message()));
         if (!accepted) {
             QVERIFY(std::holds_alternative<PassRefusal>(result));
-            QCOMPARE(std::get<PassRefusal>(result).reason, Reason::untrustedSigner);
+            QCOMPARE(std::get<PassRefusal>(result).reason, Reason::unknownIssuer);
         }
     }
 

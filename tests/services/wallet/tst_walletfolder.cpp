@@ -177,7 +177,7 @@ private Q_SLOTS:
 
         // Under another trust the same files no longer load.
         const QList<StoredPass> untrusted = folder.list(PassTrust::system());
-        QCOMPARE(untrusted.at(0).refusal->reason, PassRefusalReason::untrustedSigner);
+        QCOMPARE(untrusted.at(0).refusal->reason, PassRefusalReason::unknownIssuer);
     }
 };
 

@@ -178,8 +178,8 @@ private Q_SLOTS:
             files.last().second.clear();
             return files;
         }()) << QStringLiteral("semnătura nu este");
-        QTest::newRow("untrusted-signer")
-            << PassFixtures::goodPass(TestSigner(QStringLiteral("Străin"))) << QStringLiteral("nu este de încredere");
+        QTest::newRow("unknown-issuer") << PassFixtures::goodPass(TestSigner(QStringLiteral("Străin")))
+                                        << QStringLiteral("emitent necunoscut");
     }
 
     void invalidPassWhenTheBytesAreRefused()
