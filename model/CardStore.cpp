@@ -95,6 +95,14 @@ void CardStore::upsert(const CardStyle &card)
     save();
 }
 
+bool CardStore::append(const QList<CardStyle> &cards)
+{
+    Q_EMIT cardsAboutToChange();
+    m_cards.append(cards);
+    Q_EMIT cardsChanged();
+    return save();
+}
+
 void CardStore::deleteCard(const CardStyle &card)
 {
     Q_EMIT cardsAboutToChange();

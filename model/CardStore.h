@@ -38,6 +38,9 @@ public:
     /// Replaces the card with the same id in place, or appends it; then saves.
     void upsert(const CardStyle &card);
 
+    /// Appends `cards` at the end of the list in one change and one save. Returns what save() returns.
+    bool append(const QList<CardStyle> &cards);
+
     /// Removes every card with the id of `card` (its other fields do not matter); then saves, also
     /// when nothing matched.
     void deleteCard(const CardStyle &card);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "services/importing/ImportFile.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+namespace tessera {
+
+class CardStore;
+
+/// Adds the cards read from files to the store, without duplicates.
+namespace CardImport {
+
+/// Remembers the barcodes (value and format) of cards, to tell duplicates.
+class DuplicateCheck
+{
+public:
+    /// Starts with the barcodes of `cards`.
+    explicit DuplicateCheck(const QList<CardStyle> &cards);
+
+    /// Returns false when a card with the same barcode value and format was seen, else remembers it
+    /// and returns true. A card without barcode value is never a duplicate: an empty value names
+    /// nothing.
+    [[nodiscard]] bool admit(const CardStyle &card);
+
+private:
+    QSet<QString> m_seen;
+};
+
+/// One file read for import.
+struct FileResult
+{
+    QString path;
+    std::variant<ImportFile::Contents, ImportFile::Failure> contents;
+};
+
+/// What an import did.
+struct Outcome
+{
+    QList<QUuid> added; ///< ids of the new cards, in the order added
+    ImportCounts counts;
+    QStringList failures; ///< one Romanian line per refused file, naming it
+    QString saveError; ///< the store's message when the new list could not be saved
+};
+
+/// Reads every file of `paths` with ImportFile::readFile. Safe on any thread.
+[[nodiscard]] QList<FileResult> readFiles(const QStringList &paths, const QString &password = {});
+
+/// Returns the line for a refused file: "„name”: reason". When the file needs a password,
+/// `passwordHint` is added.
+[[nodiscard]] QString failureLine(const QString &path, const ImportFile::Failure &failure,
+                                  const QString &passwordHint = {});
+
+/// Appends to `store`, in one save, the cards of every file that was read, except duplicates of
+/// the store's cards and of cards added before them; counts the rest. Each refused file adds a
+/// line to `failures` and nothing else.
+[[nodiscard]] Outcome apply(CardStore &store, const QList<FileResult> &files, const QString &passwordHint = {});
+
+} // namespace CardImport
+
+} // namespace tessera

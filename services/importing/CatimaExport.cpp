@@ -1,0 +1,207 @@
+#include "services/importing/CatimaExport.h"
+
+#include "model/Color.h"
+#include "model/DurableFile.h"
+#include "services/importing/Csv.h"
+#include "services/importing/ImportCounts.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+
+#include <zip.h>
+
+namespace tessera {
+
+namespace CatimaExport {
+namespace {
+
+const QStringList cardColumns{
+    QStringLiteral("_id"),         QStringLiteral("store"),           QStringLiteral("note"),
+    QStringLiteral("validfrom"),   QStringLiteral("expiry"),          QStringLiteral("balance"),
+    QStringLiteral("balancetype"), QStringLiteral("cardid"),          QStringLiteral("barcodeid"),
+    QStringLiteral("barcodetype"), QStringLiteral("barcodeencoding"), QStringLiteral("headercolor"),
+    QStringLiteral("starstatus"),  QStringLiteral("lastused"),        QStringLiteral("archive"),
+};
+
+qint32 headerColor(const QString &backgroundHex)
+{
+    const Color color = Color::fromHex(backgroundHex);
+    const quint32 rgb = quint32(Color::toByte(color.red)) << 16 | quint32(Color::toByte(color.green)) << 8
+        | quint32(Color::toByte(color.blue));
+    return qint32(0xFF000000u | rgb);
+}
+
+/// Returns the logo as PNG bytes: unchanged when it is a PNG, converted otherwise; empty when Qt
+/// cannot read it.
+QByteArray pngLogo(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return bytes;
+    const QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    return png;
+}
+
+/// Adds one entry to `zip`; the bytes must live until the archive is closed.
+bool addEntry(zip_t *zip, const QString &name, const QByteArray &bytes, const QByteArray &password)
+{
+    zip_source_t *source = zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    if (!source)
+        return false;
+    const zip_int64_t index = zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        return false;
+    }
+    if (zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) != 0)
+        return false;
+    return password.isEmpty()
+        || zip_file_set_encryption(zip, zip_uint64_t(index), ZIP_EM_AES_256, password.constData()) == 0;
+}
+
+} // namespace
+
+QString catimaFormatName(BarcodeFormat format)
+{
+    switch (format) {
+    case BarcodeFormat::qr:
+        return QStringLiteral("QR_CODE");
+    case BarcodeFormat::aztec:
+        return QStringLiteral("AZTEC");
+    case BarcodeFormat::pdf417:
+        return QStringLiteral("PDF_417");
+    case BarcodeFormat::code128:
+        return QStringLiteral("CODE_128");
+    }
+    return QStringLiteral("CODE_128");
+}
+
+QByteArray csv(const QList<CardStyle> &cards)
+{
+    QByteArray text = "2\r\n\r\n_id\r\n\r\n";
+    text += Csv::record(cardColumns);
+    int id = 0;
+    for (const CardStyle &card : cards) {
+        ++id;
+        text += Csv::record({
+            QString::number(id),
+            card.title,
+            card.organizationName,
+            QString(),
+            QString(),
+            QStringLiteral("0"),
+            QString(),
+            card.barcodeValue,
+            QString(),
+            catimaFormatName(card.barcodeFormat),
+            QString(),
+            QString::number(headerColor(card.backgroundColorHex)),
+            QStringLiteral("0"),
+            QStringLiteral("0"),
+            QStringLiteral("0"),
+        });
+    }
+    text += "\r\ncardId,groupId\r\n";
+    return text;
+}
+
+std::variant<Written, QString> archive(const QList<CardStyle> &cards, const QString &password)
+{
+    Written written;
+    written.cards = int(cards.size());
+    // Every buffer handed to libzip stays alive until zip_close() has read it.
+    QList<QByteArray> contents;
+    contents.reserve(cards.size() + 1);
+    contents.append(csv(cards));
+
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t *zip = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
+    if (!zip) {
+        if (buffer)
+            zip_source_free(buffer);
+        const QString message = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return QStringLiteral("arhiva nu poate fi făcută: ") + message;
+    }
+    zip_error_fini(&error);
+    zip_source_keep(buffer);
+    const auto fail = [&](const QString &what) {
+        const QString message
+            = QStringLiteral("arhiva nu poate fi făcută: %1 (%2)").arg(what, QString::fromUtf8(zip_strerror(zip)));
+        zip_discard(zip);
+        zip_source_free(buffer);
+        return message;
+    };
+
+    const QByteArray secret = password.toUtf8();
+    if (!addEntry(zip, QStringLiteral("catima.csv"), contents.first(), secret))
+        return fail(QStringLiteral("catima.csv"));
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        if (!cards.at(i).logoImageData)
+            continue;
+        QByteArray png = pngLogo(*cards.at(i).logoImageData);
+        if (png.isEmpty()) {
+            ++written.unreadableLogos;
+            continue;
+        }
+        contents.append(std::move(png));
+        const QString name = QStringLiteral("card_%1_icon.png").arg(i + 1);
+        if (!addEntry(zip, name, contents.last(), secret))
+            return fail(name);
+        ++written.logos;
+    }
+    if (zip_close(zip) != 0)
+        return fail(QStringLiteral("scrierea"));
+
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(buffer, &stat) != 0 || zip_source_open(buffer) != 0) {
+        zip_source_free(buffer);
+        return QStringLiteral("arhiva nu poate fi citită înapoi din memorie");
+    }
+    written.archive.resize(qsizetype(stat.size));
+    const zip_int64_t read = zip_source_read(buffer, written.archive.data(), stat.size);
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    if (read != zip_int64_t(stat.size))
+        return QStringLiteral("arhiva nu poate fi citită înapoi din memorie");
+    return written;
+}
+
+std::variant<Written, QString> writeFile(const QString &path, const QList<CardStyle> &cards, const QString &password)
+{
+    auto made = archive(cards, password);
+    if (std::holds_alternative<QString>(made))
+        return made;
+    const Written &written = std::get<Written>(made);
+    if (const int error = DurableFile::replace(path, written.archive, 0600); error != 0)
+        return QStringLiteral("„%1” nu poate fi scris: %2").arg(path, DurableFile::describeError(error));
+    return made;
+}
+
+QString summary(const Written &written, const QString &path)
+{
+    QString text = (written.cards == 1 ? QStringLiteral("1 card exportat")
+                                       : romanianCount(written.cards, {}, QStringLiteral("carduri exportate")))
+        + QStringLiteral(" în „%1”.").arg(QFileInfo(path).fileName());
+    if (written.unreadableLogos > 0)
+        text += u' '
+            + (written.unreadableLogos == 1
+                   ? QStringLiteral("1 logo nu este o imagine lizibilă și a rămas pe dinafară.")
+                   : romanianCount(written.unreadableLogos, {}, QStringLiteral("logouri nu sunt imagini lizibile"))
+                       + QStringLiteral(" și au rămas pe dinafară."));
+    return text;
+}
+
+} // namespace CatimaExport
+
+} // namespace tessera

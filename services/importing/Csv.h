@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+namespace tessera {
+
+/// Comma-separated values as RFC 4180 writes them, in UTF-8.
+namespace Csv {
+
+/// Reads `bytes` as UTF-8 CSV records. Fields in double quotes may hold commas, doubled quotes and
+/// line breaks; lines end in CRLF or LF; a leading byte order mark is skipped. An empty line is an
+/// empty record (no fields), so that callers can find sections separated by empty lines; a line
+/// with one empty quoted field ("") is a record with one empty field. A last line without a line
+/// end counts as a record. Returns the records, or a Romanian message when the text is not UTF-8
+/// or a quoted field is never closed.
+[[nodiscard]] std::variant<QList<QStringList>, QString> parse(QByteArrayView bytes);
+
+/// Writes one record ending in CRLF. A field is quoted when it holds a comma, a quote, a line break
+/// or leading or trailing spaces; quotes inside are doubled.
+[[nodiscard]] QByteArray record(const QStringList &fields);
+
+} // namespace Csv
+
+} // namespace tessera

@@ -1,0 +1,68 @@
+#include "services/importing/ImportCounts.h"
+
+#include <QStringList>
+
+namespace tessera {
+
+ImportCounts &ImportCounts::operator+=(const ImportCounts &other)
+{
+    imported += other.imported;
+    duplicates += other.duplicates;
+    failedFiles += other.failedFiles;
+    notes += other.notes;
+    balances += other.balances;
+    dates += other.dates;
+    stars += other.stars;
+    archived += other.archived;
+    groups += other.groups;
+    pictures += other.pictures;
+    convertedFormats += other.convertedFormats;
+    return *this;
+}
+
+QString romanianCount(int count, const QString &one, const QString &many)
+{
+    if (count == 1)
+        return QStringLiteral("1 ") + one;
+    const int lastTwo = count % 100;
+    const bool withDe = count >= 20 && (lastTwo == 0 || lastTwo >= 20);
+    return QString::number(count) + (withDe ? QStringLiteral(" de ") : QStringLiteral(" ")) + many;
+}
+
+QString ImportCounts::summary() const
+{
+    QString text = imported == 1 ? QStringLiteral("1 card importat")
+                                 : romanianCount(imported, {}, QStringLiteral("carduri importate"));
+    if (duplicates > 0)
+        text += QStringLiteral(", ")
+            + (duplicates == 1 ? QStringLiteral("1 duplicat sărit")
+                               : romanianCount(duplicates, {}, QStringLiteral("duplicate sărite")));
+    if (failedFiles > 0)
+        text += QStringLiteral(", ")
+            + (failedFiles == 1 ? QStringLiteral("1 fișier nu a putut fi citit")
+                                : romanianCount(failedFiles, {}, QStringLiteral("fișiere nu au putut fi citite")));
+    text += u'.';
+
+    QStringList lost;
+    const auto add = [&](int count, const char *one, const char *many) {
+        if (count > 0)
+            lost.append(romanianCount(count, QString::fromUtf8(one), QString::fromUtf8(many)));
+    };
+    add(notes, "notă", "note");
+    add(balances, "sold", "solduri");
+    add(dates, "dată de valabilitate", "date de valabilitate");
+    add(stars, "stea", "stele");
+    add(archived, "marcaj de arhivare", "marcaje de arhivare");
+    add(groups, "grup", "grupuri");
+    add(pictures, "fotografie de card", "fotografii de card");
+    if (!lost.isEmpty())
+        text += QStringLiteral(" Nu au fost păstrate: ") + lost.join(QStringLiteral(", ")) + u'.';
+    if (convertedFormats == 1)
+        text += QStringLiteral(" 1 cod de bare de alt tip a fost păstrat ca Code 128.");
+    else if (convertedFormats > 1)
+        text += u' ' + romanianCount(convertedFormats, {}, QStringLiteral("coduri de bare de alt tip"))
+            + QStringLiteral(" au fost păstrate ca Code 128.");
+    return text;
+}
+
+} // namespace tessera

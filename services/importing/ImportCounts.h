@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace tessera {
+
+/// What an import made of its files: cards kept, duplicates skipped, and what the cards could not
+/// keep. All counts start at 0.
+struct ImportCounts
+{
+    int imported = 0; ///< cards added to the store
+    int duplicates = 0; ///< cards skipped: same barcode value and format as a card already there
+    int failedFiles = 0; ///< files refused as a whole
+    int notes = 0; ///< cards whose note was not kept
+    int balances = 0; ///< cards whose balance was not kept
+    int dates = 0; ///< validity and expiry dates not kept
+    int stars = 0; ///< cards marked with a star
+    int archived = 0; ///< cards marked as archived
+    int groups = 0; ///< groups of cards
+    int pictures = 0; ///< front and back photos of cards
+    int convertedFormats = 0; ///< barcodes of another symbology, kept as Code 128
+
+    ImportCounts &operator+=(const ImportCounts &other);
+    friend bool operator==(const ImportCounts &, const ImportCounts &) = default;
+
+    /// The Romanian summary, for example "3 carduri importate, 1 duplicat sărit. Nu au fost păstrate:
+    /// 2 note, 1 grup. 1 cod de bare de alt tip a fost păstrat ca Code 128." Counts of 0 are left
+    /// out, except the number of cards imported.
+    [[nodiscard]] QString summary() const;
+};
+
+/// Returns `count` followed by the Romanian noun in the right form: `one` for 1, `many` otherwise,
+/// with "de" before it where Romanian needs it (20 and above, except when the last two digits are
+/// 01...19). For example 1 card, 2 carduri, 20 de carduri, 101 carduri.
+[[nodiscard]] QString romanianCount(int count, const QString &one, const QString &many);
+
+} // namespace tessera

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <variant>
+
+namespace tessera {
+
+/// Reads a ZIP archive held in memory with libzip, for imports: names and sizes are checked when it
+/// is opened, entries are inflated only when asked for, never past the size they declare, and never
+/// more than the limits allow in all. Encrypted entries (WinZip AES or the older PKWARE scheme) are
+/// read with the password given at opening.
+class ZipReader
+{
+public:
+    struct Limits
+    {
+        qsizetype archiveSize; ///< bytes of the whole archive
+        qsizetype entries; ///< number of entries
+        qsizetype entrySize; ///< uncompressed bytes of one entry
+        qsizetype contentSize; ///< uncompressed bytes of all entries read
+    };
+
+    /// The wallet loader's limits: 10 MiB in, 64 entries, 8 MiB per entry, 32 MiB in all.
+    [[nodiscard]] static Limits passLimits();
+    /// For exports of other apps and bundles of passes: 256 MiB in, 20000 entries, 32 MiB per
+    /// entry, 256 MiB read in all.
+    [[nodiscard]] static Limits collectionLimits();
+
+    /// Returns true when `bytes` begins as a ZIP archive does ("PK" and a local or end record).
+    [[nodiscard]] static bool looksLikeZip(const QByteArray &bytes);
+
+    /// Opens `bytes` (kept by the reader). Returns the reader, or a Romanian message when the
+    /// archive is too large, not a readable ZIP, has too many entries, or holds an entry whose name
+    /// is empty, absolute, has a backslash, a drive letter, a control character or a ".." part, two
+    /// entries of one name, or an entry that declares more than the limit or is compressed with a
+    /// method other than stored or deflate.
+    [[nodiscard]] static std::variant<std::unique_ptr<ZipReader>, QString> open(QByteArray bytes, const Limits &limits,
+                                                                                const QString &password = {});
+
+    ~ZipReader();
+    ZipReader(const ZipReader &) = delete;
+    ZipReader &operator=(const ZipReader &) = delete;
+
+    /// Every entry name, in archive order, folders included (they end in "/").
+    [[nodiscard]] QStringList names() const;
+    [[nodiscard]] bool contains(const QString &name) const;
+    /// True when any entry is encrypted.
+    [[nodiscard]] bool hasEncryptedEntries() const;
+
+    /// Returns the bytes of entry `name`, or a Romanian message: no such entry, a password missing
+    /// or wrong, damaged data, a size other than declared, or the limit of all entries read reached.
+    [[nodiscard]] std::variant<QByteArray, QString> read(const QString &name);
+
+    /// The Romanian message read() and open() give when an encrypted entry needs a password.
+    [[nodiscard]] static QString passwordNeededMessage();
+    /// The Romanian message read() gives for a wrong password.
+    [[nodiscard]] static QString wrongPasswordMessage();
+
+private:
+    struct Entry
+    {
+        quint64 index;
+        QString name;
+        qsizetype size;
+        bool encrypted;
+    };
+    struct Archive;
+
+    ZipReader(QByteArray bytes, Limits limits, QByteArray password);
+
+    QByteArray m_bytes;
+    Limits m_limits;
+    QByteArray m_password;
+    std::unique_ptr<Archive> m_archive;
+    QList<Entry> m_entries;
+    qsizetype m_read = 0;
+};
+
+} // namespace tessera

@@ -1,0 +1,271 @@
+#include "model/CardStore.h"
+#include "services/importing/CardImport.h"
+#include "tests/services/importing/ImportFixtures.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessera;
+using namespace tessera::PassFixtures;
+using namespace tessera::ImportFixtures;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonObject passWith(const QString &message, const QString &format = u"PKBarcodeFormatQR"_s,
+                     const QString &organization = u"Librăria"_s)
+{
+    QJsonObject pass = passJson(message);
+    pass[u"organizationName"_s] = organization;
+    pass[u"barcodes"_s] = QJsonArray{
+        QJsonObject{{u"format"_s, format}, {u"message"_s, message}, {u"messageEncoding"_s, u"iso-8859-1"_s}}};
+    return pass;
+}
+
+QByteArray passOnly(const QJsonObject &pass)
+{
+    return zipArchive({{u"pass.json"_s, QJsonDocument(pass).toJson()}});
+}
+
+const QByteArray catimaCsv = "2\r\n\r\n_id\r\n\r\n_id,store,note,validfrom,expiry,balance,balancetype,cardid,barcodeid,"
+                             "barcodetype,barcodeencoding,headercolor,starstatus,lastused,archive\r\n"
+                             "1,Cinema,,,,0,,C-1,,QR_CODE,,-65536,0,0,0\r\n"
+                             "2,Piscina,o notă,,,0,,P-2,,EAN_13,,,0,0,0\r\n"
+                             "\r\ncardId,groupId\r\n"_ba;
+
+} // namespace
+
+class TestCardImport : public QObject
+{
+    Q_OBJECT
+
+    TestSigner m_signer{u"Emitent Străin"_s};
+    QTemporaryDir m_dir;
+    int m_next = 0;
+
+    /// Writes `bytes` as a new file named `name` and returns its path.
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        const QString folder = m_dir.filePath(QString::number(++m_next));
+        QDir().mkpath(folder);
+        const QString path = folder + u'/' + name;
+        if (!writeFile(path, bytes))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    QString freshStore()
+    {
+        const QString folder = m_dir.filePath(u"store%1"_s.arg(++m_next));
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    /// Files are recognised by what they hold, whatever their names say.
+    void importsEachKindByContent_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("titles");
+        QList<ArchiveEntry> content = contentFiles(passWith(u"111"_s));
+        content.append({u"logo.png"_s, png(qRgb(1, 2, 3))});
+        content.append({u"de.lproj/pass.strings"_s, "\"a\" = \"b\";"_ba});
+        QList<ArchiveEntry> entries = signedFiles(content, m_signer);
+        entries.prepend({u"de.lproj/"_s, {}});
+        QTest::newRow("signed-pass-from-unknown-issuer")
+            << zipArchive(entries) << u"BOARDING.PKPASS"_s << QStringList{u"Librăria"_s};
+        QTest::newRow("pass-json-only-named-zip")
+            << passOnly(passWith(u"222"_s)) << u"card.zip"_s << QStringList{u"Librăria"_s};
+        QTest::newRow("bundle") << zipArchive(
+            {{u"a.pkpass"_s, passOnly(passWith(u"1"_s, u"PKBarcodeFormatQR"_s, u"A"_s))},
+             {u"B.PKPASS"_s, goodPass(m_signer, passWith(u"2"_s, u"PKBarcodeFormatQR"_s, u"B"_s))}})
+                                << u"passes.pkpasses"_s << QStringList{u"A"_s, u"B"_s};
+        QTest::newRow("catima-export") << zipArchive(
+            {{u"catima.csv"_s, catimaCsv}, {u"card_1_icon.png"_s, png(qRgb(9, 9, 9))}})
+                                       << u"catima.pkpass"_s << QStringList{u"Cinema"_s, u"Piscina"_s};
+    }
+    void importsEachKindByContent()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(QStringList, titles);
+        CardStore store(freshStore());
+        const auto outcome = CardImport::apply(store, CardImport::readFiles({file(name, bytes)}));
+        QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join(u'\n')));
+        QStringList stored;
+        for (const CardStyle &card : store.cards())
+            stored.append(card.title);
+        QCOMPARE(stored, titles);
+        QCOMPARE(outcome.counts.imported, titles.size());
+        QCOMPARE(outcome.added.size(), titles.size());
+        QCOMPARE(outcome.added.first(), store.cards().first().id);
+        // What was imported is on disk.
+        QVERIFY(CardStore(store.filePath().section(u'/', 0, -2)).cards() == store.cards());
+    }
+
+    void keepsLogosAndCountsWhatIsLost()
+    {
+        CardStore store(freshStore());
+        const QByteArray icon = png(qRgb(9, 9, 9));
+        const QByteArray zip = zipArchive({{u"catima.csv"_s, catimaCsv},
+                                           {u"card_1_icon.png"_s, icon},
+                                           {u"card_2_front.png"_s, png(qRgb(1, 1, 1))},
+                                           {u"card_2_back.png"_s, png(qRgb(2, 2, 2))}});
+        const auto outcome = CardImport::apply(store, CardImport::readFiles({file(u"export.zip"_s, zip)}));
+        QCOMPARE(store.cards().at(0).logoImageData, std::optional(icon));
+        QVERIFY(!store.cards().at(1).logoImageData);
+        QCOMPARE(outcome.counts.notes, 1);
+        QCOMPARE(outcome.counts.pictures, 2);
+        QCOMPARE(outcome.counts.convertedFormats, 1);
+        QCOMPARE(outcome.counts.summary(),
+                 u"2 carduri importate. Nu au fost păstrate: 1 notă, 2 fotografii de card. "
+                 "1 cod de bare de alt tip a fost păstrat ca Code 128."_s);
+    }
+
+    void opensEncryptedExports_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("imported");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("right-password") << u"parolă secretă"_s << 2 << QString();
+        QTest::newRow("wrong-password") << u"alta"_s << 0 << u"parola nu este bună"_s;
+        QTest::newRow("no-password") << QString() << 0 << u"criptată"_s;
+    }
+    void opensEncryptedExports()
+    {
+        QFETCH(QString, password);
+        QFETCH(int, imported);
+        QFETCH(QString, message);
+        const QByteArray zip = encryptedZip({{u"catima.csv"_s, catimaCsv}, {u"card_1_icon.png"_s, png(qRgb(5, 5, 5))}},
+                                            u"parolă secretă"_s);
+        CardStore store(freshStore());
+        const auto outcome = CardImport::apply(store, CardImport::readFiles({file(u"catima.zip"_s, zip)}, password),
+                                               u"Dați parola cu --password."_s);
+        QCOMPARE(outcome.counts.imported, imported);
+        QCOMPARE(store.cards().size(), imported);
+        if (message.isEmpty()) {
+            QVERIFY(outcome.failures.isEmpty());
+            QVERIFY(store.cards().first().logoImageData.has_value());
+            return;
+        }
+        QCOMPARE(outcome.failures.size(), 1);
+        QVERIFY2(outcome.failures.first().startsWith(u"„catima.zip”: "_s), qPrintable(outcome.failures.first()));
+        QVERIFY2(outcome.failures.first().contains(message), qPrintable(outcome.failures.first()));
+        QVERIFY2(outcome.failures.first().endsWith(u"Dați parola cu --password."_s),
+                 qPrintable(outcome.failures.first()));
+    }
+
+    /// A duplicate has the barcode value and format of a card already there, or of one imported
+    /// before it in the same run; a card without a barcode is never one.
+    void skipsDuplicates()
+    {
+        CardStore store(freshStore());
+        CardStyle existing;
+        existing.barcodeValue = u"111"_s;
+        existing.barcodeFormat = BarcodeFormat::qr;
+        CardStyle noBarcode;
+        QVERIFY(store.append({existing, noBarcode}));
+
+        const QByteArray bundle = zipArchive({
+            {u"1.pkpass"_s, passOnly(passWith(u"111"_s))}, // as the stored card
+            {u"2.pkpass"_s, passOnly(passWith(u"111"_s, u"PKBarcodeFormatCode128"_s))}, // other format
+            {u"3.pkpass"_s, passOnly(passWith(u"222"_s))},
+            {u"4.pkpass"_s, passOnly(passWith(u"222"_s))}, // as the one before
+            {u"5.pkpass"_s, passOnly(passWith(u" 222"_s))}, // the value differs by a space
+        });
+        QJsonObject empty = passWith(QString());
+        empty.remove(u"barcodes"_s);
+        const auto outcome = CardImport::apply(
+            store,
+            CardImport::readFiles({file(u"b.pkpasses"_s, bundle), file(u"e.pkpass"_s, passOnly(empty)),
+                                   file(u"again.pkpass"_s, passOnly(passWith(u"222"_s)))}));
+        QCOMPARE(outcome.counts.imported, 4);
+        QCOMPARE(outcome.counts.duplicates, 3);
+        QCOMPARE(store.cards().size(), 6);
+        QCOMPARE(store.cards().at(2).barcodeFormat, BarcodeFormat::code128);
+        QCOMPARE(store.cards().at(4).barcodeValue, u" 222"_s);
+        QCOMPARE(store.cards().at(5).barcodeValue, QString());
+        QCOMPARE(outcome.counts.summary(), u"4 carduri importate, 3 duplicate sărite."_s);
+    }
+
+    /// Each refused file changes nothing: cards.json stays byte for byte as it was, and the other
+    /// files of the run are still imported.
+    void hostileFilesChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray good = goodPass(m_signer, passWith(u"9"_s));
+        QTest::newRow("truncated") << good.left(good.size() / 2) << u"ZIP"_s;
+        QByteArray noise(4096, Qt::Uninitialized);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+        QTest::newRow("random-bytes") << noise << u"nu este un pass"_s;
+        QTest::newRow("random-after-zip-signature") << "PK\x03\x04"_ba + noise << u"ZIP"_s;
+        const QByteArray bomb = zipArchive(contentFiles(passWith(u"9"_s))
+                                           + QList<ArchiveEntry>{{u"logo.png"_s, QByteArray(20 << 20, '\0')}});
+        QTest::newRow("bomb-lying-about-its-size") << withDeclaredSize(bomb, u"logo.png"_s, 1000) << u"mărime"_s;
+        QTest::newRow("bomb-declaring-4-GiB") << withDeclaredSize(bomb, u"logo.png"_s, 0xFFFFFF00u) << u"MiB"_s;
+        QTest::newRow("bomb-in-a-bundle")
+            << zipArchive({{u"ok.pkpass"_s, good}, {u"bomb.pkpass"_s, withDeclaredSize(bomb, u"logo.png"_s, 1000)}})
+            << u"„bomb.pkpass” din pachet"_s;
+        QTest::newRow("parent-name") << zipArchive({{u"pass.json"_s, "{}"_ba}, {u"../../cards.json"_s, "[]"_ba}})
+                                     << u"„../../cards.json”"_s;
+        QTest::newRow("parent-in-folder")
+            << zipArchive({{u"catima.csv"_s, catimaCsv}, {u"a/../b.png"_s, "x"_ba}}) << u"cale"_s;
+        QTest::newRow("absolute-name") << zipArchive({{u"catima.csv"_s, catimaCsv}, {u"/etc/x"_s, "x"_ba}})
+                                       << u"cale"_s;
+        QTest::newRow("bad-pass-json") << zipArchive({{u"pass.json"_s, "{\"a\":"_ba}}) << u"pass.json"_s;
+        QTest::newRow("catima-version-1") << zipArchive({{u"catima.csv"_s, "1\n"_ba}}) << u"versiunea 1"_s;
+        QTest::newRow("zip-of-nothing-known") << zipArchive({{u"readme.txt"_s, "x"_ba}}) << u"nici pass.json"_s;
+    }
+    void hostileFilesChangeNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const QString folder = freshStore();
+        {
+            CardStore store(folder);
+            CardStyle card;
+            card.title = u"Deja aici"_s;
+            card.barcodeValue = u"1"_s;
+            store.upsert(card);
+        }
+        const QString cardsJson = folder + u"/cards.json"_s;
+        const QByteArray before = fileBytes(cardsJson);
+        QVERIFY(!before.isEmpty());
+
+        CardStore store(folder);
+        const auto outcome = CardImport::apply(store, CardImport::readFiles({file(u"rău.pkpass"_s, bytes)}));
+        QCOMPARE(outcome.counts.failedFiles, 1);
+        QCOMPARE(outcome.counts.imported, 0);
+        QVERIFY2(outcome.failures.first().contains(reason), qPrintable(outcome.failures.first()));
+        QVERIFY(!outcome.failures.first().contains(u'\n'));
+        QCOMPARE(fileBytes(cardsJson), before);
+        QCOMPARE(store.cards().size(), 1);
+
+        // Beside a good file, the refused one still adds nothing and the good one is imported.
+        const auto mixed = CardImport::apply(
+            store,
+            CardImport::readFiles({file(u"rău.zip"_s, bytes), file(u"bun.pkpass"_s, passOnly(passWith(u"77"_s)))}));
+        QCOMPARE(mixed.counts.failedFiles, 1);
+        QCOMPARE(mixed.counts.imported, 1);
+        QCOMPARE(CardStore(folder).cards().size(), 2);
+    }
+
+    void refusesAFileThatIsNotThere()
+    {
+        CardStore store(freshStore());
+        const auto outcome = CardImport::apply(store, CardImport::readFiles({m_dir.filePath(u"lipsă.pkpass"_s)}));
+        QCOMPARE(outcome.failures, QStringList{u"„lipsă.pkpass”: fișierul nu există"_s});
+        QVERIFY(!QFile::exists(store.filePath()));
+    }
+};
+
+QTEST_MAIN(TestCardImport)
+#include "tst_cardimport.moc"
