@@ -11,11 +11,12 @@ namespace tessera {
 
 namespace {
 
-// The commands whose code is not in the card commands' program: they draw, decode pictures or reach
-// the network, and so load Qt Gui and Qt Network.
+// The commands whose code is not in the card commands' program: they draw, decode pictures, read
+// archives or reach the network, and so load Qt Gui, Qt Network or libzip.
 const QStringList &pictureCommandNames()
 {
-    static const QStringList names{QStringLiteral("pass"), QStringLiteral("scan"), QStringLiteral("wallet")};
+    static const QStringList names{QStringLiteral("pass"), QStringLiteral("scan"), QStringLiteral("wallet"),
+                                   QStringLiteral("import"), QStringLiteral("export")};
     return names;
 }
 
@@ -36,6 +37,9 @@ QString helpText()
         "  wallet add ID            Face pass-ul cardului și îl pune în dosarul Wallet.\n"
         "  wallet list              Arată pass-urile din dosarul Wallet.\n"
         "  wallet check FIȘIER      Verifică un fișier .pkpass și spune de ce e refuzat.\n"
+        "  import FIȘIER...         Importă pass-uri (.pkpass), pachete de pass-uri (.pkpasses) și\n"
+        "                           exporturi Catima (.zip); afișează id-urile cardurilor noi.\n"
+        "  export --catima FIȘIER.zip  Scrie toate cardurile ca export Catima.\n"
         "\n"
         "Câmpuri:\n"
         "  --title TEXT             Titlul cardului.\n"
@@ -49,6 +53,9 @@ QString helpText()
         "  --label CULOARE          Culoarea etichetelor din pass.\n"
         "  --logo FIȘIER            Imaginea folosită ca logo.\n"
         "  --no-logo                Șterge logoul.\n"
+        "\n"
+        "Import și export:\n"
+        "  --password PAROLĂ        Parola unui export Catima criptat (la import) sau a exportului scris.\n"
         "\n"
         "Setări: tessera.conf sau variabilele TESSERA_PASS_TYPE_ID, TESSERA_TEAM_ID,\n"
         "TESSERA_SIGNING_ENDPOINT, TESSERA_SIGNING_SECRET, TESSERA_SIGNING_CA, TESSERA_PASS_CA.\n"
@@ -72,6 +79,8 @@ void setUpParser(QCommandLineParser &parser)
     parser.addOption(
         {{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("Fișierul scris."), QStringLiteral("fișier")});
     parser.addOption({QStringLiteral("apply"), QStringLiteral("Cardul care primește codul."), QStringLiteral("id")});
+    parser.addOption({QStringLiteral("catima"), QStringLiteral("Exportul Catima scris."), QStringLiteral("fișier")});
+    parser.addOption({QStringLiteral("password"), QStringLiteral("Parola arhivei."), QStringLiteral("parolă")});
 }
 
 QString parseErrorMessage(const QCommandLineParser &parser)

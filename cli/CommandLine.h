@@ -14,8 +14,9 @@ enum ExitStatus : int { exitOk = 0, exitFailed = 1, exitUsage = 2 };
 /// The card commands (list, show, add, edit, delete). They need only Qt Core and a QCoreApplication.
 [[nodiscard]] QList<Command> cardCommands();
 
-/// Returns true when `arguments` may name one of the commands that draw or decode pictures or reach
-/// the network (pass, scan, wallet), which need a QGuiApplication and the program that links them.
+/// Returns true when `arguments` may name one of the commands that draw or decode pictures, read or
+/// write archives or reach the network (pass, scan, wallet, import, export), which need a
+/// QGuiApplication and the program that links them.
 [[nodiscard]] bool commandNeedsGui(const QStringList &arguments);
 
 /// Runs one `tessera` command among `commands`. `arguments` is argv with the program name first.

@@ -1,7 +1,9 @@
 // `tessera-commands`: every command of the `tessera` command line, including those that draw pass
-// artwork, read photos or reach the signing service. `tessera` hands those commands over to it.
+// artwork, read photos, read or write archives or reach the signing service. `tessera` hands those
+// commands over to it.
 
 #include "cli/CommandLine.h"
+#include "cli/ImportCommands.h"
 #include "cli/PassCommands.h"
 
 #include <QGuiApplication>
@@ -16,5 +18,5 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setApplicationName(QStringLiteral("tessera"));
     QGuiApplication application(argc, argv);
-    return runCommandLineOnConsole(arguments, cardCommands() + PassCommands::commands());
+    return runCommandLineOnConsole(arguments, cardCommands() + PassCommands::commands() + ImportCommands::commands());
 }
