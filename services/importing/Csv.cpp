@@ -94,7 +94,8 @@ QByteArray record(const QStringList &fields)
             line += ',';
         const QString &field = fields.at(i);
         const bool quoted = field.contains(u',') || field.contains(u'"') || field.contains(u'\n')
-            || field.contains(u'\r') || field.startsWith(u' ') || field.endsWith(u' ');
+            || field.contains(u'\r') || field.startsWith(u' ') || field.endsWith(u' ')
+            || field.startsWith(QChar(0xFEFF));
         if (!quoted) {
             line += field.toUtf8();
             continue;

@@ -22,7 +22,7 @@ namespace Csv {
 [[nodiscard]] std::variant<QList<QStringList>, QString> parse(QByteArrayView bytes);
 
 /// Writes one record ending in CRLF. A field is quoted when it holds a comma, a quote, a line break
-/// or leading or trailing spaces; quotes inside are doubled.
+/// leading or trailing spaces, or begins with a byte order mark; quotes inside are doubled.
 [[nodiscard]] QByteArray record(const QStringList &fields);
 
 } // namespace Csv

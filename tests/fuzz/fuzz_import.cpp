@@ -1,0 +1,63 @@
+// Fuzzes what an import reads from outside: the CSV reader, the Catima mapping, the mapping of a
+// pass.json to a card, the pass colour reader, and a whole file read by its content (ZIP reading
+// under limits, passwords, bundles).
+#include "services/importing/CatimaImport.h"
+#include "services/importing/Csv.h"
+#include "services/importing/ImportFile.h"
+#include "services/importing/PassToCard.h"
+
+#include <QByteArray>
+#include <QMap>
+
+#include <cstdlib>
+#include <variant>
+
+using namespace tessera;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+
+    const auto records = Csv::parse(input);
+    if (const auto *parsed = std::get_if<QList<QStringList>>(&records)) {
+        // What the reader read, written again, reads the same.
+        QByteArray written;
+        bool writable = true;
+        for (const QStringList &record : *parsed) {
+            // A record of one empty field and an empty line are written alike; skip them.
+            if (record.isEmpty() || (record.size() == 1 && record.first().isEmpty())) {
+                writable = false;
+                break;
+            }
+            written += Csv::record(record);
+        }
+        if (writable) {
+            const auto again = Csv::parse(written);
+            if (!std::holds_alternative<QList<QStringList>>(again) || std::get<QList<QStringList>>(again) != *parsed)
+                std::abort();
+        }
+    } else if (std::get<QString>(records).isEmpty()) {
+        std::abort();
+    }
+
+    const auto catima = CatimaImport::read(input, [](const QString &) { return std::optional<QByteArray>(); });
+    if (const auto *cards = std::get_if<CatimaImport::Cards>(&catima)) {
+        for (const CardStyle &card : cards->cards) {
+            if (card.backgroundColorHex.size() != 7 || card.backgroundColorHex != card.backgroundColorHex2)
+                std::abort();
+        }
+    }
+
+    const auto card = PassToCard::card({{QStringLiteral("pass.json"), input}});
+    if (const auto *mapped = std::get_if<CardStyle>(&card)) {
+        if (mapped->useGradient || mapped->backgroundColorHex.size() != 7)
+            std::abort();
+    }
+    if (const auto hex = PassToCard::colorHex(QString::fromUtf8(input)); hex && hex->size() != 7)
+        std::abort();
+
+    const auto read = ImportFile::read(input, QStringLiteral("parolă"));
+    if (const auto *failure = std::get_if<ImportFile::Failure>(&read); failure && failure->reason.isEmpty())
+        std::abort();
+    return 0;
+}
