@@ -26,6 +26,12 @@ Page {
         anchors.fill: parent
         spacing: 0
 
+        TransferBar {
+            id: transferBar
+            Layout.fillWidth: true
+            store: CardStore
+        }
+
         Rectangle {
             // A failed save stays in view until a later save succeeds.
             id: saveErrorBanner
@@ -212,5 +218,17 @@ Page {
 
     NewCardSheet {
         id: newCardSheet
+    }
+
+    DropArea {
+        // Files dropped on the list are imported like those chosen with "Importă".
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: drop => {
+            if (drop.hasUrls) {
+                drop.acceptProposedAction()
+                transferBar.importUrls(drop.urls)
+            }
+        }
     }
 }

@@ -2,6 +2,7 @@
 #include "model/CardStore.h"
 #include "pass/PngEncoding.h"
 #include "tests/app/AppSession.h"
+#include "tests/services/wallet/PassFixtures.h"
 #include "tests/signer/DevSignerProcess.h"
 
 #include <QAccessible>
@@ -409,6 +410,35 @@ private Q_SLOTS:
             return;
         QTRY_COMPARE_WITH_TIMEOUT(m_screen->find(u"Valoare cod"_qs)->property("text").toString(), u"MAJUSCULE-7"_qs,
                                   30000);
+    }
+
+    /// "Importă" opens a dialog in Documents that lists passes named in capitals; the chosen pass
+    /// becomes a card on the list and the summary shows above it.
+    void importingAPassShowsItsCardAndTheSummary()
+    {
+        const QString documents = m_home.filePath(u"Documents"_qs);
+        QVERIFY(QDir().mkpath(documents));
+        QFile pass(documents + u"/BILET.PKPASS"_qs);
+        QVERIFY(pass.open(QIODevice::WriteOnly));
+        QVERIFY(pass.write(PassFixtures::zipArchive(PassFixtures::contentFiles())) > 0);
+        pass.close();
+
+        start();
+        QVERIFY(m_screen->click(u"Importă"_qs));
+        QObject *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = m_screen->findVisibleObject("QQuickFileDialog")); }));
+        QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(documents));
+        QVERIFY(m_screen->waitFor(u"BILET.PKPASS"_qs));
+        QQuickItem *entry = m_screen->find(u"BILET.PKPASS"_qs);
+        const QPointF centre = entry->mapToScene({entry->width() / 2, entry->height() / 2});
+        QTest::mouseDClick(&m_screen->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+
+        QVERIFY(m_screen->waitFor(u"1 card importat."_qs, 30000));
+        QVERIFY(m_screen->find(u"Librăria Cărturești"_qs));
+        QCOMPARE(CardStore(m_session->dataPath({})).cards().size(), 1);
+        QVERIFY(m_screen->click(u"Închide"_qs));
+        QVERIFY(m_screen->waitGone(u"1 card importat."_qs));
     }
 
     void swipingTheOnlyCardAwayEmptiesTheList()

@@ -1,0 +1,171 @@
+#include "app/CardTransferModel.h"
+
+#include "services/importing/CardImport.h"
+#include "services/importing/CatimaExport.h"
+
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace tessera {
+
+CardTransferModel::CardTransferModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+CardTransferModel::~CardTransferModel() = default;
+
+void CardTransferModel::setStore(CardStore *store)
+{
+    if (m_store == store)
+        return;
+    m_store = store;
+    Q_EMIT storeChanged();
+}
+
+QStringList CardTransferModel::importNameFilters()
+{
+    return {QStringLiteral("Pass-uri și exporturi (*.pkpass *.PKPASS *.pkpasses *.PKPASSES *.zip *.ZIP)"),
+            QStringLiteral("Toate fișierele (*)")};
+}
+
+QStringList CardTransferModel::exportNameFilters()
+{
+    return {QStringLiteral("Export Catima (*.zip)")};
+}
+
+QUrl CardTransferModel::documentsFolder()
+{
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+void CardTransferModel::importFiles(const QList<QUrl> &urls)
+{
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    if (paths.isEmpty()) {
+        if (!urls.isEmpty() && !m_busy)
+            setOutcome(QStringLiteral("Se pot importa doar fișiere de pe acest dispozitiv."), true);
+        return;
+    }
+    startImport(paths, {});
+}
+
+void CardTransferModel::importWithPassword(const QString &password)
+{
+    if (m_lockedFiles.isEmpty() || password.isEmpty())
+        return;
+    startImport(m_lockedFiles, password);
+}
+
+void CardTransferModel::startImport(const QStringList &paths, const QString &password)
+{
+    if (m_busy || !m_store)
+        return;
+    setBusy(true);
+    setProgress(0);
+    auto *watcher = new QFutureWatcher<QList<CardImport::FileResult>>(this);
+    connect(watcher, &QFutureWatcherBase::progressValueChanged, this, [this, watcher](int value) {
+        const int maximum = watcher->progressMaximum();
+        setProgress(maximum > 0 ? double(value) / maximum : 0);
+    });
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const QList<CardImport::FileResult> results = watcher->result();
+        QStringList locked;
+        for (const CardImport::FileResult &file : results) {
+            const auto *failure = std::get_if<ImportFile::Failure>(&file.contents);
+            if (failure && failure->needsPassword)
+                locked.append(file.path);
+        }
+        // Files are read on the worker; the cards join the store here, where the store lives.
+        QString text;
+        bool failed = false;
+        if (m_store) {
+            const CardImport::Outcome outcome = CardImport::apply(*m_store, results);
+            failed = !outcome.failures.isEmpty() || !outcome.saveError.isEmpty();
+            text = outcome.saveError.isEmpty() ? outcome.counts.summary() : outcome.saveError;
+            for (const QString &line : outcome.failures)
+                text += QStringLiteral("\nNu s-a putut importa ") + line;
+        }
+        setBusy(false);
+        setOutcome(text, failed, locked);
+    });
+    watcher->setFuture(QtConcurrent::run([paths, password](QPromise<QList<CardImport::FileResult>> &promise) {
+        promise.setProgressRange(0, int(paths.size()));
+        QList<CardImport::FileResult> results;
+        for (const QString &path : paths) {
+            results.append(CardImport::readFiles({path}, password));
+            promise.setProgressValue(int(results.size()));
+        }
+        promise.addResult(results);
+    }));
+}
+
+void CardTransferModel::exportCatima(const QUrl &url)
+{
+    if (m_busy || !m_store)
+        return;
+    if (!url.isLocalFile()) {
+        setOutcome(QStringLiteral("Exportul se poate scrie doar pe acest dispozitiv."), true);
+        return;
+    }
+    QString path = url.toLocalFile();
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".zip");
+    setBusy(true);
+    setProgress(0);
+    using Result = std::variant<CatimaExport::Written, QString>;
+    auto *watcher = new QFutureWatcher<Result>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
+        watcher->deleteLater();
+        const Result result = watcher->result();
+        setBusy(false);
+        if (const auto *message = std::get_if<QString>(&result))
+            setOutcome(QStringLiteral("Exportul nu a fost scris: ") + *message, true);
+        else
+            setOutcome(CatimaExport::summary(std::get<CatimaExport::Written>(result), path), false);
+    });
+    // The worker gets its own copy of the list: the store may change meanwhile.
+    watcher->setFuture(QtConcurrent::run(
+        [path, cards = m_store->cards()]() -> Result { return CatimaExport::writeFile(path, cards); }));
+}
+
+void CardTransferModel::dismissMessage()
+{
+    setOutcome({}, false);
+}
+
+void CardTransferModel::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
+}
+
+void CardTransferModel::setProgress(double progress)
+{
+    if (qFuzzyCompare(m_progress + 1, progress + 1))
+        return;
+    m_progress = progress;
+    Q_EMIT progressChanged();
+}
+
+void CardTransferModel::setOutcome(const QString &message, bool failed, QStringList lockedFiles)
+{
+    m_message = message;
+    m_failed = failed;
+    m_lockedFiles = std::move(lockedFiles);
+    Q_EMIT messageChanged();
+    if (!message.isEmpty())
+        Q_EMIT finished();
+}
+
+} // namespace tessera

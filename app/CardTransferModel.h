@@ -1,0 +1,85 @@
+#pragma once
+
+#include "model/CardStore.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+namespace tessera {
+
+/// The card list's import and export: reads passes, bundles and Catima exports, and writes a Catima
+/// export, on a worker thread; the new cards join the store on the GUI thread in one change. While
+/// one runs, `busy` is true and further requests are ignored. The outcome (a summary, or what went
+/// wrong with nothing changed) stays in `message` until the next run or dismissMessage().
+class CardTransferModel : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(CardTransfer)
+    Q_PROPERTY(CardStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    Q_PROPERTY(bool failed READ hasFailed NOTIFY messageChanged)
+    Q_PROPERTY(bool needsPassword READ needsPassword NOTIFY messageChanged)
+    Q_PROPERTY(QStringList importNameFilters READ importNameFilters CONSTANT)
+    Q_PROPERTY(QStringList exportNameFilters READ exportNameFilters CONSTANT)
+    Q_PROPERTY(QUrl documentsFolder READ documentsFolder CONSTANT)
+
+public:
+    explicit CardTransferModel(QObject *parent = nullptr);
+    ~CardTransferModel() override;
+
+    [[nodiscard]] CardStore *store() const { return m_store; }
+    void setStore(CardStore *store);
+
+    [[nodiscard]] bool isBusy() const { return m_busy; }
+    /// 0...1 while files are read; 0 before the first one is done.
+    [[nodiscard]] double progress() const { return m_progress; }
+    [[nodiscard]] QString message() const { return m_message; }
+    /// True when `message` tells of a failure (a refused file, an export not written).
+    [[nodiscard]] bool hasFailed() const { return m_failed; }
+    /// True when some files were refused for want of the right password; importWithPassword() tries
+    /// them again.
+    [[nodiscard]] bool needsPassword() const { return !m_lockedFiles.isEmpty(); }
+
+    /// Passes, bundles and ZIP files in either case of their extensions, then every file.
+    [[nodiscard]] static QStringList importNameFilters();
+    [[nodiscard]] static QStringList exportNameFilters();
+    [[nodiscard]] static QUrl documentsFolder();
+
+    /// Imports the local files among `urls`, each by its content.
+    Q_INVOKABLE void importFiles(const QList<QUrl> &urls);
+    /// Imports again, with `password`, the files that needed one.
+    Q_INVOKABLE void importWithPassword(const QString &password);
+    /// Writes every card as a Catima export to the local file `url` (".zip" added when it has no
+    /// extension).
+    Q_INVOKABLE void exportCatima(const QUrl &url);
+    Q_INVOKABLE void dismissMessage();
+
+Q_SIGNALS:
+    void storeChanged();
+    void busyChanged();
+    void progressChanged();
+    void messageChanged();
+    /// Emitted when a run is over and its outcome is in `message`.
+    void finished();
+
+private:
+    void startImport(const QStringList &paths, const QString &password);
+    void setBusy(bool busy);
+    void setProgress(double progress);
+    void setOutcome(const QString &message, bool failed, QStringList lockedFiles = {});
+
+    QPointer<CardStore> m_store;
+    bool m_busy = false;
+    double m_progress = 0;
+    QString m_message;
+    bool m_failed = false;
+    QStringList m_lockedFiles;
+};
+
+} // namespace tessera

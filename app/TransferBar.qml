@@ -1,0 +1,159 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Tessera
+
+// The card list's import and export: two actions, the progress of a long import, and the outcome
+// (a summary, or what could not be done) until it is dismissed. Asks for the password of an
+// encrypted export when a file needs one.
+ColumnLayout {
+    id: bar
+    property alias store: transfer.store
+    spacing: 6
+
+    function importUrls(urls) { transfer.importFiles(urls) }
+
+    CardTransfer {
+        id: transfer
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.leftMargin: 8
+        Layout.rightMargin: 8
+        spacing: 0
+        Repeater {
+            model: [
+                { label: "Importă", dialog: importDialog },
+                { label: "Exportă", dialog: exportDialog },
+            ]
+            delegate: AbstractButton {
+                id: action
+                required property var modelData
+                enabled: !transfer.busy
+                text: modelData.label
+                leftPadding: 12
+                rightPadding: 12
+                implicitHeight: 36
+                Accessible.name: text
+                Accessible.role: Accessible.Button
+                onClicked: modelData.dialog.open()
+                contentItem: Text {
+                    text: action.text
+                    textFormat: Text.PlainText
+                    color: action.enabled ? Theme.accent : Theme.tertiaryLabel
+                    opacity: action.pressed ? 0.4 : 1
+                    font.pixelSize: Theme.bodySize
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+        }
+        Item { Layout.fillWidth: true }
+        BusyIndicator {
+            visible: transfer.busy
+            running: transfer.busy
+            Layout.preferredWidth: 24
+            Layout.preferredHeight: 24
+            Layout.rightMargin: 12
+        }
+    }
+
+    ProgressBar {
+        visible: transfer.busy && transfer.progress > 0 && transfer.progress < 1
+        value: transfer.progress
+        Layout.fillWidth: true
+        Layout.leftMargin: 20
+        Layout.rightMargin: 20
+    }
+
+    Rectangle {
+        // The outcome of the last import or export.
+        visible: transfer.message !== ""
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        Layout.bottomMargin: 8
+        implicitHeight: outcome.implicitHeight + 20
+        radius: 10
+        color: Theme.cellBackground
+        border.width: transfer.failed ? 1 : 0
+        border.color: Theme.destructive
+        ColumnLayout {
+            id: outcome
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 10 }
+            spacing: 8
+            RowLayout {
+                Layout.fillWidth: true
+                Text {
+                    text: transfer.message
+                    textFormat: Text.PlainText
+                    color: Theme.label
+                    font.pixelSize: Theme.footnoteSize
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    Layout.fillWidth: true
+                }
+                AbstractButton {
+                    text: "Închide"
+                    Accessible.name: text
+                    Accessible.role: Accessible.Button
+                    onClicked: transfer.dismissMessage()
+                    contentItem: Text {
+                        text: "Închide"
+                        color: Theme.accent
+                        font.pixelSize: Theme.footnoteSize
+                    }
+                }
+            }
+            RowLayout {
+                visible: transfer.needsPassword
+                Layout.fillWidth: true
+                TextField {
+                    id: password
+                    Layout.fillWidth: true
+                    echoMode: TextInput.Password
+                    placeholderText: "Parola exportului"
+                    Accessible.name: "Parola exportului"
+                    onAccepted: open.clicked()
+                }
+                AbstractButton {
+                    id: open
+                    text: "Deschide"
+                    enabled: password.text !== "" && !transfer.busy
+                    Accessible.name: text
+                    Accessible.role: Accessible.Button
+                    onClicked: {
+                        transfer.importWithPassword(password.text)
+                        password.clear()
+                    }
+                    contentItem: Text {
+                        text: open.text
+                        color: open.enabled ? Theme.accent : Theme.tertiaryLabel
+                        font.pixelSize: Theme.bodySize
+                    }
+                }
+            }
+        }
+    }
+
+    FileDialog {
+        id: importDialog
+        parentWindow: bar.Window.window
+        title: "Importă carduri"
+        fileMode: FileDialog.OpenFiles
+        currentFolder: transfer.documentsFolder
+        nameFilters: transfer.importNameFilters
+        onAccepted: transfer.importFiles(selectedFiles)
+    }
+    FileDialog {
+        id: exportDialog
+        parentWindow: bar.Window.window
+        title: "Exportă pentru Catima"
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "zip"
+        currentFolder: transfer.documentsFolder
+        nameFilters: transfer.exportNameFilters
+        selectedFile: transfer.documentsFolder + "/carduri-tessera.zip"
+        onAccepted: transfer.exportCatima(selectedFile)
+    }
+}

@@ -1,0 +1,93 @@
+#include "app/CardTransferModel.h"
+#include "model/CardStore.h"
+#include "services/importing/ZipReader.h"
+#include "tests/services/importing/ImportFixtures.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessera;
+using namespace tessera::PassFixtures;
+using namespace tessera::ImportFixtures;
+using namespace Qt::StringLiterals;
+
+class TestCardTransferModel : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QUrl file(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        if (!writeFile(path, bytes))
+            qFatal("cannot write %s", qPrintable(path));
+        return QUrl::fromLocalFile(path);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void importsOffTheGuiThreadThenAsksForAPassword()
+    {
+        CardStore store(m_dir.filePath(u"import"_s));
+        CardTransferModel transfer;
+        transfer.setStore(&store);
+        QSignalSpy finished(&transfer, &CardTransferModel::finished);
+        const QByteArray csv = "2\n\n_id\n\n_id,store,cardid,barcodetype\n1,Sală,S-1,QR_CODE\n"_ba;
+
+        transfer.importFiles({file(u"CARD.PKPASS"_s, zipArchive(contentFiles())),
+                              file(u"sala.zip"_s, encryptedZip({{u"catima.csv"_s, csv}}, u"p4r0lă"_s))});
+        // The call returns at once; the files are read on a worker.
+        QVERIFY(transfer.isBusy());
+        QVERIFY(store.cards().isEmpty());
+        QVERIFY(finished.wait(30000));
+        QVERIFY(!transfer.isBusy());
+        QCOMPARE(store.cards().size(), 1);
+        QVERIFY(transfer.hasFailed());
+        QVERIFY(transfer.needsPassword());
+        QVERIFY2(transfer.message().startsWith(u"1 card importat, 1 fișier nu a putut fi citit.\n"
+                                               "Nu s-a putut importa „sala.zip”: arhiva este criptată"_s),
+                 qPrintable(transfer.message()));
+
+        // A wrong password changes nothing and asks again; the right one imports the rest.
+        transfer.importWithPassword(u"greșit"_s);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(store.cards().size(), 1);
+        QVERIFY(transfer.needsPassword());
+        transfer.importWithPassword(u"p4r0lă"_s);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(store.cards().size(), 2);
+        QCOMPARE(store.cards().at(1).title, u"Sală"_s);
+        QVERIFY(!transfer.needsPassword());
+        QCOMPARE(transfer.message(), u"1 card importat."_s);
+        QVERIFY(!transfer.hasFailed());
+    }
+
+    void exportsToTheChosenFile()
+    {
+        CardStore store(m_dir.filePath(u"export"_s));
+        CardStyle card;
+        card.title = u"Bibliotecă"_s;
+        store.upsert(card);
+        CardTransferModel transfer;
+        transfer.setStore(&store);
+        QSignalSpy finished(&transfer, &CardTransferModel::finished);
+
+        transfer.exportCatima(QUrl::fromLocalFile(m_dir.filePath(u"copie"_s)));
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(transfer.message(), u"1 card exportat în „copie.zip”."_s);
+        QVERIFY(ZipReader::looksLikeZip(fileBytes(m_dir.filePath(u"copie.zip"_s))));
+
+        transfer.exportCatima(QUrl::fromLocalFile(m_dir.filePath(u"lipsă/copie.zip"_s)));
+        QVERIFY(finished.wait(30000));
+        QVERIFY(transfer.hasFailed());
+        QVERIFY2(transfer.message().startsWith(u"Exportul nu a fost scris: "_s), qPrintable(transfer.message()));
+        transfer.dismissMessage();
+        QCOMPARE(transfer.message(), QString());
+    }
+};
+
+QTEST_MAIN(TestCardTransferModel)
+#include "tst_cardtransfermodel.moc"
