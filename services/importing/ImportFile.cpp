@@ -44,11 +44,20 @@ std::variant<CardStyle, Failure> readPass(const QByteArray &bytes)
     return std::get<CardStyle>(std::move(card));
 }
 
+/// True for a pass of a bundle; the resource-fork copies that macOS's archiver adds
+/// ("__MACOSX/._a.pkpass") are not passes.
+bool isBundledPass(const QString &name)
+{
+    const QString base = name.section(u'/', -1);
+    return name.endsWith(QStringLiteral(".pkpass"), Qt::CaseInsensitive) && !base.startsWith(QStringLiteral("._"))
+        && !name.startsWith(QStringLiteral("__MACOSX/"));
+}
+
 std::variant<Contents, Failure> readBundle(ZipReader &zip)
 {
     Contents contents;
     for (const QString &name : zip.names()) {
-        if (!name.endsWith(QStringLiteral(".pkpass"), Qt::CaseInsensitive))
+        if (!isBundledPass(name))
             continue;
         auto bytes = zip.read(name);
         if (auto *message = std::get_if<QString>(&bytes))
@@ -114,8 +123,7 @@ std::variant<Contents, Failure> read(const QByteArray &bytes, const QString &pas
     if (zip.contains(catimaCsv))
         return readCatima(zip);
     const QStringList names = zip.names();
-    if (std::any_of(names.begin(), names.end(),
-                    [](const QString &name) { return name.endsWith(QStringLiteral(".pkpass"), Qt::CaseInsensitive); }))
+    if (std::any_of(names.begin(), names.end(), isBundledPass))
         return readBundle(zip);
     return Failure{QStringLiteral("arhiva nu are nici pass.json, nici catima.csv, nici pass-uri")};
 }

@@ -87,6 +87,13 @@ private Q_SLOTS:
             {{u"a.pkpass"_s, passOnly(passWith(u"1"_s, u"PKBarcodeFormatQR"_s, u"A"_s))},
              {u"B.PKPASS"_s, goodPass(m_signer, passWith(u"2"_s, u"PKBarcodeFormatQR"_s, u"B"_s))}})
                                 << u"passes.pkpasses"_s << QStringList{u"A"_s, u"B"_s};
+        // Zipped by hand on a Mac: the archiver's resource-fork copies are no passes.
+        QTest::newRow("bundle-zipped-on-a-mac")
+            << zipArchive({{u"a.pkpass"_s, passOnly(passWith(u"1"_s, u"PKBarcodeFormatQR"_s, u"A"_s))},
+                           {u"__MACOSX/"_s, {}},
+                           {u"__MACOSX/._a.pkpass"_s, "\0\5\26\7 resource fork"_ba},
+                           {u"._a.pkpass"_s, "\0\5\26\7"_ba}})
+            << u"Passes.zip"_s << QStringList{u"A"_s};
         QTest::newRow("catima-export") << zipArchive(
             {{u"catima.csv"_s, catimaCsv}, {u"card_1_icon.png"_s, png(qRgb(9, 9, 9))}})
                                        << u"catima.pkpass"_s << QStringList{u"Cinema"_s, u"Piscina"_s};
