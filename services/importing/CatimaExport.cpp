@@ -135,7 +135,7 @@ std::variant<Written, QString> archive(const QList<CardStyle> &cards, const QStr
     zip_error_fini(&error);
     zip_source_keep(buffer);
     const auto fail = [&](const QString &what) {
-        const QString message
+        QString message
             = QStringLiteral("arhiva nu poate fi făcută: %1 (%2)").arg(what, QString::fromUtf8(zip_strerror(zip)));
         zip_discard(zip);
         zip_source_free(buffer);

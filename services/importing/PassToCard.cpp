@@ -106,7 +106,7 @@ std::variant<CardStyle, QString> card(const QMap<QString, QByteArray> &files)
     card.organizationName = organization;
 
     std::optional<Barcode> barcode;
-    for (const QJsonValue &entry : pass.value(QStringLiteral("barcodes")).toArray()) {
+    for (const QJsonValue entry : pass.value(QStringLiteral("barcodes")).toArray()) {
         barcode = readBarcode(entry);
         if (barcode)
             break;
