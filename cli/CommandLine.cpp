@@ -170,9 +170,14 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     }
 }
 
-int runCommandLineOnConsole(const QStringList &arguments, const QList<Command> &commands)
+void dropQtWarnings()
 {
     qInstallMessageHandler(dropQtChatter);
+}
+
+int runCommandLineOnConsole(const QStringList &arguments, const QList<Command> &commands)
+{
+    dropQtWarnings();
     QTextStream out(stdout);
     QTextStream err(stderr);
     return runCommandLine(arguments, out, err, commands);

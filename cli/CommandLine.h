@@ -27,6 +27,11 @@ enum ExitStatus : int { exitOk = 0, exitFailed = 1, exitUsage = 2 };
 [[nodiscard]] int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err,
                                  const QList<Command> &commands);
 
+/// Drops Qt's own warnings from here on (only critical and fatal messages reach stderr): a command
+/// speaks only through its output and its one-line messages. runCommandLineOnConsole() calls it;
+/// call it first as well when the application object may warn as it is made.
+void dropQtWarnings();
+
 /// Runs one command as a program does: Qt's own warnings are dropped (the command speaks only through
 /// its output and its one-line messages), output goes to stdout and messages to stderr. Returns the
 /// exit status of runCommandLine(). A Q(Gui)Application must exist.

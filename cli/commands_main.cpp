@@ -16,6 +16,7 @@ int main(int argc, char *argv[])
     // Pass artwork is drawn offscreen: the command line never needs a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    dropQtWarnings(); // a missing runtime folder on a headless machine, for one
     QCoreApplication::setApplicationName(QStringLiteral("tessera"));
     QGuiApplication application(argc, argv);
     return runCommandLineOnConsole(arguments, cardCommands() + PassCommands::commands() + ImportCommands::commands());

@@ -32,6 +32,7 @@ int main(int argc, char *argv[])
     if (commandNeedsGui(arguments))
         return handOver(QStringLiteral("tessera-commands"), TESSERA_COMMANDS_BUILD_PATH, argv);
 
+    dropQtWarnings(); // a missing runtime folder on a headless machine, for one
     QCoreApplication::setApplicationName(QStringLiteral("tessera"));
     QCoreApplication application(argc, argv);
     return runCommandLineOnConsole(arguments, cardCommands());
