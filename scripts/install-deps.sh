@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing, benchmarking and running Tessera needs.
 # Idempotent: when everything is present it prints nothing and touches nothing.
+#   scripts/install-deps.sh              what builds, tests and runs need
+#   scripts/install-deps.sh --packaging  also what scripts/package.sh needs to make and check .debs
 set -euo pipefail
 
 packages=(
@@ -22,7 +24,13 @@ packages=(
   libbenchmark-dev clang libclang-rt-14-dev zbar-tools hyperfine unzip zipcmp python3 wrk xvfb xauth
   # tests that play the window system (focus loss, application state): QWindowSystemInterface
   qt6-base-private-dev
+  # the signing key in a PKCS#11 token: OpenSSL's pkcs11 engine, and SoftHSM2 as the token in tests
+  libengine-pkcs11-openssl softhsm2
 )
+if [ "${1:-}" = --packaging ]; then
+  # cpack's DEB generator (dpkg-shlibdeps, file) and the checks of scripts/check-package.sh
+  packages+=(dpkg-dev file lintian desktop-file-utils appstream)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

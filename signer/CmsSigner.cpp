@@ -1,24 +1,36 @@
 #include "signer/CmsSigner.h"
 
 #include "signer/PemFiles_p.h"
+#include "signer/TokenKey.h"
 
 #include <climits>
 
 namespace tessera {
 
-CmsSigner::CmsSigner(const std::string &certificatePath, const std::string &keyPath, const std::string &chainPath)
+CmsSigner::CmsSigner(const std::string &certificatePath, const std::string &key, const std::string &chainPath)
     : m_certificate(PemFiles::readCertificate(certificatePath))
-    , m_key(PemFiles::readPrivateKey(keyPath))
     , m_chain(PemFiles::readCertificates(chainPath))
 {
-    if (X509_check_private_key(m_certificate.get(), m_key.get()) != 1)
-        Ssl::fail("cheia „" + keyPath + "” nu aparține certificatului „" + certificatePath + "”");
+    if (TokenKey::isUri(key)) {
+        TokenKey::Loaded loaded = TokenKey::load(key);
+        m_engine = std::move(loaded.engine);
+        m_key = std::move(loaded.key);
+        m_tokenLock = std::make_unique<std::mutex>();
+    } else {
+        m_key = PemFiles::readPrivateKey(key);
+    }
+    if (X509_check_private_key(m_certificate.get(), m_key.get()) != 1) {
+        Ssl::fail("cheia „" + TokenKey::withoutPin(key) + "” nu aparține certificatului „" + certificatePath + "”");
+    }
 }
 
 std::string CmsSigner::sign(std::string_view content) const
 {
     if (content.size() > size_t(INT_MAX))
         throw Ssl::Error("conținutul este prea mare pentru semnare");
+    std::unique_lock<std::mutex> tokenTurn;
+    if (m_tokenLock)
+        tokenTurn = std::unique_lock(*m_tokenLock);
     const Ssl::Bio input(BIO_new_mem_buf(content.data(), int(content.size())));
     constexpr unsigned flags = CMS_DETACHED | CMS_BINARY;
     // Partial first, so the signer can be added with an explicit SHA-256 digest.

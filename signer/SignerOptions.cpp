@@ -109,7 +109,7 @@ std::string SignerOptions::usage()
 {
     return R"(Utilizare:
   tessera-signer --dev --state-dir DOSAR [--listen 127.0.0.1:PORT]
-  tessera-signer --cert FIȘIER --key FIȘIER [--chain FIȘIER] --tls-cert FIȘIER --tls-key FIȘIER
+  tessera-signer --cert FIȘIER --key FIȘIER|URI [--chain FIȘIER] --tls-cert FIȘIER --tls-key FIȘIER
                  --secret-file FIȘIER [--listen ADRESĂ:PORT]
 
 Serviciul de semnare Tessera: primește manifestul unui permis prin POST la /tessera/sign.php,
@@ -121,7 +121,11 @@ Ascultă numai prin HTTPS.
                       localhost și secretul; pornirile următoare le refolosesc
   --state-dir DOSAR   dosarul modului de dezvoltare (creat cu drepturile 0700)
   --cert FIȘIER       certificatul de semnare (PEM)
-  --key FIȘIER        cheia privată a certificatului de semnare (PEM, necriptată)
+  --key FIȘIER|URI    cheia privată a certificatului de semnare: un fișier PEM necriptat sau
+                      un URI PKCS#11 al cheii dintr-un token (modul hardware, SoftHSM), de
+                      exemplu pkcs11:token=tessera;object=semnare?pin-source=file:/cale/pin;
+                      atributele de interogare acceptate: pin-source (fișier cu PIN-ul, chmod
+                      600), pin-value și module-path (implicit modulele înregistrate în p11-kit)
   --chain FIȘIER      certificatele intermediare incluse în fiecare semnătură (PEM)
   --tls-cert FIȘIER   lanțul certificatului TLS al serverului (PEM)
   --tls-key FIȘIER    cheia privată TLS (PEM)

@@ -12,7 +12,7 @@ struct SignerOptions
     bool dev = false;
     std::string stateDir;
     std::string certificate; ///< --cert: the signing certificate (PEM)
-    std::string key; ///< --key: its private key (PEM, unencrypted)
+    std::string key; ///< --key: its private key (PEM file, unencrypted) or a PKCS#11 URI of it in a token
     std::string chain; ///< --chain: intermediate certificates put into every signature (PEM)
     std::string tlsCertificate; ///< --tls-cert: the TLS server certificate chain (PEM)
     std::string tlsKey; ///< --tls-key: its private key (PEM)
