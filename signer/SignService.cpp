@@ -56,6 +56,10 @@ void installSignService(httplib::Server &server, const CmsSigner &signer, const 
     server.set_read_timeout(ioTimeoutSeconds, 0);
     server.set_write_timeout(ioTimeoutSeconds, 0);
     server.set_keep_alive_timeout(ioTimeoutSeconds);
+    // A proxy sends request after request on the connections it keeps to the service; with
+    // cpp-httplib's default of 5 requests per connection it would open, and handshake TLS on, a
+    // new one every 5 requests.
+    server.set_keep_alive_max_count(keepAliveRequests);
     server.set_payload_max_length(maxManifestSize);
     // The answer's head and body go out in separate writes: without TCP_NODELAY the second waits
     // for the client's delayed acknowledgement (about 40 ms per request on Linux).

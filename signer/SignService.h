@@ -22,6 +22,9 @@ inline constexpr std::size_t maxManifestSize = 1024 * 1024;
 /// How long a connection may stay silent while a request is read or an answer written, in seconds.
 inline constexpr std::time_t ioTimeoutSeconds = 5;
 
+/// How many requests one connection may carry before the service closes it.
+inline constexpr std::size_t keepAliveRequests = 1000;
+
 /// Sets up `server` as the signing service: POST at signPath with the right "X-Tessera-Secret" is
 /// answered 200 with the detached CMS signature (DER, application/octet-stream) of exactly the
 /// posted bytes; a wrong or missing secret gets 403, other methods on signPath 405, bodies past

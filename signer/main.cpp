@@ -8,6 +8,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <csignal>
 #include <iostream>
 
@@ -40,6 +42,15 @@ int run(const SignerOptions &options)
     const Secret::Check secret(Secret::readFile(files.secretFile));
     const std::unique_ptr<httplib::SSLServer> server = makeTlsServer(files.tlsCertificate, files.tlsKey);
     installSignService(*server, signer, secret);
+    // cpp-httplib listens with a backlog of 5: a burst of new connections (a proxy moving the load
+    // of a failed replica onto this one) would overflow it, and each dropped client would wait a
+    // second for its connection attempt to be repeated. The listening socket is remembered as it
+    // is made, and its backlog raised once it is bound.
+    int listening = -1;
+    server->set_socket_options([&listening](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening = socket;
+    });
 
     int port = options.port;
     if (port == 0)
@@ -50,6 +61,9 @@ int run(const SignerOptions &options)
         throw SignerError("nu se poate asculta pe " + options.host + ":" + std::to_string(options.port)
                           + " (adresă greșită sau port ocupat)");
     }
+
+    if (listening >= 0)
+        ::listen(listening, SOMAXCONN);
 
     std::cout << "endpoint=" << endpoint(options.host, port) << '\n';
     if (options.dev)

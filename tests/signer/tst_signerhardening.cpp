@@ -1,9 +1,11 @@
 #include "tests/signer/DevSignerProcess.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -304,6 +306,42 @@ private Q_SLOTS:
                                 [](const auto &socket) { return socket->state() == QAbstractSocket::ConnectedState; });
         };
         QTRY_VERIFY_WITH_TIMEOUT(allDropped(), 60000);
+    }
+
+    void oneConnectionCarriesManyRequests()
+    {
+        // A proxy in front of the service sends request after request on each connection it keeps.
+        auto socket = connectTls();
+        QVERIFY(socket->waitForEncrypted(10000));
+        for (int i = 0; i < 20; ++i) {
+            QByteArray request = signRequest(m_secret, "manifest " + QByteArray::number(i));
+            request.replace("Connection: close\r\n", "");
+            socket->write(request);
+            QByteArray answer;
+            QElapsedTimer clock;
+            clock.start();
+            while (!isComplete(answer) && socket->state() == QAbstractSocket::ConnectedState
+                   && clock.elapsed() < 20000) {
+                socket->waitForReadyRead(1000);
+                answer += socket->readAll();
+            }
+            QCOMPARE(statusOf(answer), 200);
+            QVERIFY2(!answer.toLower().contains("connection: close"), qPrintable(u"answer %1 closes"_s.arg(i)));
+        }
+    }
+
+    void listenBacklogTakesABurstOfConnections()
+    {
+        // A burst of new connections (a proxy moving a failed replica's load here) must wait in the
+        // listen queue, not be dropped: ss shows a listening socket's backlog as its Send-Q.
+        if (QStandardPaths::findExecutable(u"ss"_s).isEmpty())
+            QSKIP("ss (iproute2) is not installed");
+        QProcess ss;
+        ss.start(u"ss"_s, {u"-Hltn"_s, u"sport = :%1"_s.arg(port())});
+        QVERIFY(ss.waitForFinished(10000));
+        const QList<QByteArray> columns = ss.readAllStandardOutput().simplified().split(' ');
+        QVERIFY2(columns.size() >= 3, columns.join(' ').constData());
+        QVERIFY2(columns[2].toInt() >= 128, columns.join(' ').constData());
     }
 
     void cleanupTestCase()
