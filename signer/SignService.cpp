@@ -60,6 +60,7 @@ void installSignService(httplib::Server &server, const CmsSigner &signer, const 
     // cpp-httplib's default of 5 requests per connection it would open, and handshake TLS on, a
     // new one every 5 requests.
     server.set_keep_alive_max_count(keepAliveRequests);
+    server.new_task_queue = [] { return new httplib::ThreadPool(workerThreads); };
     server.set_payload_max_length(maxManifestSize);
     // The answer's head and body go out in separate writes: without TCP_NODELAY the second waits
     // for the client's delayed acknowledgement (about 40 ms per request on Linux).

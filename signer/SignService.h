@@ -22,6 +22,11 @@ inline constexpr std::size_t maxManifestSize = 1024 * 1024;
 /// How long a connection may stay silent while a request is read or an answer written, in seconds.
 inline constexpr std::time_t ioTimeoutSeconds = 5;
 
+/// How many connections the service serves at once, one thread each. A proxy in front keeps
+/// connections open between requests, and each open connection holds a thread until it has been
+/// idle for ioTimeoutSeconds; further connections wait, TLS handshake included, for a free thread.
+inline constexpr std::size_t workerThreads = 64;
+
 /// How many requests one connection may carry before the service closes it.
 inline constexpr std::size_t keepAliveRequests = 1000;
 
@@ -30,7 +35,7 @@ inline constexpr std::size_t keepAliveRequests = 1000;
 /// posted bytes; a wrong or missing secret gets 403, other methods on signPath 405, bodies past
 /// maxManifestSize 413, other paths 404; a body sent without one plain decimal Content-Length
 /// (chunked, or a length that is repeated or not a number) is refused before it is read, with 411
-/// or 400. Read and write time-outs and the body limit are set too.
+/// or 400. Read and write time-outs, the body limit and the workerThreads threads are set too.
 /// Nothing is logged. `signer` and `secret` must outlive the server.
 void installSignService(httplib::Server &server, const CmsSigner &signer, const Secret::Check &secret);
 

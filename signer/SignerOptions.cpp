@@ -75,6 +75,10 @@ SignerOptions SignerOptions::parse(int argc, const char *const *argv)
             options.dev = true;
             continue;
         }
+        if (name == "--plain-http") {
+            options.plainHttp = true;
+            continue;
+        }
         const bool isListen = name == "--listen";
         const auto field = valued.find(name);
         if (!isListen && field == valued.end())
@@ -95,11 +99,20 @@ SignerOptions SignerOptions::parse(int argc, const char *const *argv)
         require(options.stateDir, "--state-dir");
         if (!isLoopbackAddress(options.host))
             throw SignerError("în modul --dev serviciul ascultă doar pe interfața locală (127.0.0.1 sau ::1)");
+        if (options.plainHttp)
+            throw SignerError("--plain-http nu se folosește în modul --dev");
     } else {
         require(options.certificate, "--cert");
         require(options.key, "--key");
-        require(options.tlsCertificate, "--tls-cert");
-        require(options.tlsKey, "--tls-key");
+        if (options.plainHttp) {
+            if (!isLoopbackAddress(options.host)) {
+                throw SignerError("cu --plain-http serviciul ascultă doar pe interfața locală (127.0.0.1 sau ::1), "
+                                  "în spatele unui proxy de pe aceeași mașină");
+            }
+        } else {
+            require(options.tlsCertificate, "--tls-cert");
+            require(options.tlsKey, "--tls-key");
+        }
         require(options.secretFile, "--secret-file");
     }
     return options;
@@ -111,10 +124,12 @@ std::string SignerOptions::usage()
   tessera-signer --dev --state-dir DOSAR [--listen 127.0.0.1:PORT]
   tessera-signer --cert FIȘIER --key FIȘIER|URI [--chain FIȘIER] --tls-cert FIȘIER --tls-key FIȘIER
                  --secret-file FIȘIER [--listen ADRESĂ:PORT]
+  tessera-signer --plain-http --cert FIȘIER --key FIȘIER|URI [--chain FIȘIER]
+                 --secret-file FIȘIER --listen 127.0.0.1:PORT
 
 Serviciul de semnare Tessera: primește manifestul unui permis prin POST la /tessera/sign.php,
 verifică antetul X-Tessera-Secret și răspunde cu semnătura CMS detașată (DER) a manifestului.
-Ascultă numai prin HTTPS.
+Ascultă prin HTTPS (sau, cu --plain-http, prin HTTP doar pe interfața locală).
 
   --dev               mod de dezvoltare: la prima pornire creează în DOSAR o autoritate de
                       certificare locală, certificatul de semnare, certificatul TLS pentru
@@ -132,6 +147,8 @@ Ascultă numai prin HTTPS.
   --secret-file FIȘIER  fișierul cu secretul partajat (48 de caractere hexazecimale mici),
                       accesibil doar proprietarului (chmod 600)
   --listen ADRESĂ:PORT  adresa de ascultare (implicit 127.0.0.1:8443; portul 0 alege unul liber)
+  --plain-http        HTTP simplu în loc de HTTPS, pentru o copie a serviciului aflată în spatele
+                      unui proxy de pe aceeași mașină, care încheie TLS; doar pe interfața locală
   --help              afișează acest text
 
 La pornire scrie pe ieșirea standard, câte una pe linie: endpoint=URL și, în modul de

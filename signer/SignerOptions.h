@@ -10,6 +10,9 @@ struct SignerOptions
     bool help = false;
     /// Development mode: make or reuse a local CA, certificates and secret in `stateDir`, loopback only.
     bool dev = false;
+    /// --plain-http: plain HTTP instead of HTTPS, for a replica behind a proxy on the same machine
+    /// (the proxy ends TLS); loopback addresses only, and --tls-cert/--tls-key are not needed.
+    bool plainHttp = false;
     std::string stateDir;
     std::string certificate; ///< --cert: the signing certificate (PEM)
     std::string key; ///< --key: its private key (PEM file, unencrypted) or a PKCS#11 URI of it in a token
@@ -22,7 +25,7 @@ struct SignerOptions
 
     /// Parses `argv`. Throws SignerError, with a Romanian message, for an unknown option, a missing
     /// value, a malformed --listen, a missing required file option, or a non-loopback address in
-    /// development mode.
+    /// development mode or with --plain-http.
     [[nodiscard]] static SignerOptions parse(int argc, const char *const *argv);
 
     /// The --help text.

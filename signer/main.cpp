@@ -17,10 +17,11 @@ using namespace tessera;
 
 namespace {
 
-std::string endpoint(const std::string &host, int port)
+std::string endpoint(const std::string &host, int port, bool plainHttp)
 {
     const bool ipv6 = host.find(':') != std::string::npos;
-    return "https://" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + signPath;
+    return (plainHttp ? "http://" : "https://") + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port)
+        + signPath;
 }
 
 int run(const SignerOptions &options)
@@ -40,7 +41,8 @@ int run(const SignerOptions &options)
 
     const CmsSigner signer(files.certificate, files.key, files.chain);
     const Secret::Check secret(Secret::readFile(files.secretFile));
-    const std::unique_ptr<httplib::SSLServer> server = makeTlsServer(files.tlsCertificate, files.tlsKey);
+    const std::unique_ptr<httplib::Server> server
+        = options.plainHttp ? std::make_unique<httplib::Server>() : makeTlsServer(files.tlsCertificate, files.tlsKey);
     installSignService(*server, signer, secret);
     // cpp-httplib listens with a backlog of 5: a burst of new connections (a proxy moving the load
     // of a failed replica onto this one) would overflow it, and each dropped client would wait a
@@ -65,7 +67,7 @@ int run(const SignerOptions &options)
     if (listening >= 0)
         ::listen(listening, SOMAXCONN);
 
-    std::cout << "endpoint=" << endpoint(options.host, port) << '\n';
+    std::cout << "endpoint=" << endpoint(options.host, port, options.plainHttp) << '\n';
     if (options.dev)
         std::cout << "ca=" << caFile << '\n' << "secret-file=" << files.secretFile << '\n';
     std::cout.flush();

@@ -126,6 +126,16 @@ private slots:
             << QStringList{u"--cert"_s,    u"c"_s, u"--key"_s,         u"k"_s, u"--tls-cert"_s, u"t"_s,
                            u"--tls-key"_s, u"u"_s, u"--secret-file"_s, u"s"_s, u"--listen"_s,   u"10.1.2.3:443"_s}
             << true << u"10.1.2.3"_s << 443;
+        QTest::newRow("plain HTTP on loopback, no TLS files")
+            << QStringList{u"--plain-http"_s,  u"--cert"_s, u"c"_s,        u"--key"_s,         u"k"_s,
+                           u"--secret-file"_s, u"s"_s,      u"--listen"_s, u"127.0.0.1:8441"_s}
+            << true << u"127.0.0.1"_s << 8441;
+        QTest::newRow("plain HTTP on a private address")
+            << QStringList{u"--plain-http"_s,  u"--cert"_s, u"c"_s,        u"--key"_s,        u"k"_s,
+                           u"--secret-file"_s, u"s"_s,      u"--listen"_s, u"10.1.2.3:8441"_s}
+            << false << QString() << 0;
+        QTest::newRow("plain HTTP in development mode")
+            << QStringList{u"--dev"_s, u"--state-dir"_s, u"/s"_s, u"--plain-http"_s} << false << QString() << 0;
         QTest::newRow("port out of range")
             << QStringList{u"--dev"_s, u"--state-dir"_s, u"/s"_s, u"--listen"_s, u"127.0.0.1:70000"_s} << false
             << QString() << 0;

@@ -1,3 +1,4 @@
+#include "signer/SignService.h"
 #include "tests/signer/DevSignerProcess.h"
 
 #include <QElapsedTimer>
@@ -264,8 +265,8 @@ private Q_SLOTS:
 
     void manyConnectionsAtOnceAreAllAnswered()
     {
-        // 48 TLS clients (six times the server's worker threads) post at the same moment.
-        constexpr int clients = 48;
+        // Twice as many TLS clients as the server has worker threads post at the same moment.
+        constexpr int clients = int(2 * workerThreads);
         std::vector<std::unique_ptr<QSslSocket>> sockets;
         std::vector<QByteArray> answers(clients);
         int closed = 0;
@@ -289,7 +290,7 @@ private Q_SLOTS:
         // More silent connections than worker threads: each is dropped after the read time-out, and
         // a good request is answered once a worker is free.
         std::vector<std::unique_ptr<QSslSocket>> idle;
-        for (int i = 0; i < 16; ++i)
+        for (int i = 0; i < int(workerThreads) + 8; ++i)
             idle.push_back(connectTls());
         // The event loop drives every handshake at once (a blocking wait on one socket would starve
         // the others); each connection is either set up or already dropped by the service.

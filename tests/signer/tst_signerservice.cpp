@@ -212,6 +212,29 @@ private slots:
         QVERIFY(server.waitForFinished(10000));
     }
 
+    void plainHttpReplicaSignsOnLoopback()
+    {
+        // Behind a proxy on the same machine: HTTP, no TLS files, the same signatures.
+        QProcess server;
+        server.start(DevSignerProcess::program(),
+                     {u"--plain-http"_s, u"--cert"_s, stateDir() + u"/signing-cert.pem"_s, u"--key"_s,
+                      stateDir() + u"/signing-key.pem"_s, u"--secret-file"_s, m_signer.secretFile(), u"--listen"_s,
+                      u"127.0.0.1:0"_s});
+        QVERIFY(server.waitForReadyRead(30000));
+        const QByteArray line = server.readLine().trimmed();
+        QVERIFY2(line.startsWith("endpoint=http://127.0.0.1:"), line.constData());
+        const QUrl endpoint(QString::fromUtf8(line.mid(9)));
+
+        const QByteArray secret = m_signer.secret().toLatin1();
+        const Answer answer = send("POST", endpoint, &secret, "{\"pass.json\":\"01\"}");
+        QCOMPARE(answer.status, 200);
+        QVERIFY(verifies(answer.body, "{\"pass.json\":\"01\"}", m_signer.caFile()));
+        const QByteArray bad = QByteArray(48, 'a');
+        QCOMPARE(send("POST", endpoint, &bad, "{}").status, 403);
+        server.terminate();
+        QVERIFY(server.waitForFinished(10000));
+    }
+
     void secretFileThatOthersCanReadIsRefused()
     {
         const QString secretFile = m_folder.filePath(u"loose-secret"_s);
