@@ -51,6 +51,9 @@ install(FILES "${PROJECT_SOURCE_DIR}/signer/dist/tessera-signer.service" DESTINA
 install(FILES "${PROJECT_SOURCE_DIR}/signer/dist/tessera-signer.conf" DESTINATION ${TESSERA_SIGNER_CONFIG_DIR}
         COMPONENT tessera-signer)
 
+install(FILES "${PROJECT_SOURCE_DIR}/signer/dist/nginx-tessera-signer.conf"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/tessera-signer/examples" COMPONENT tessera-signer)
+
 foreach(component tessera tessera-signer)
   configure_file("${packaging}/copyright.in" "${PROJECT_BINARY_DIR}/packaging/${component}/copyright" @ONLY)
   install(FILES "${PROJECT_BINARY_DIR}/packaging/${component}/copyright"
@@ -98,7 +101,7 @@ are Romanian.")
 set(CPACK_DEBIAN_TESSERA-SIGNER_PACKAGE_NAME tessera-signer)
 set(CPACK_DEBIAN_TESSERA-SIGNER_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_TESSERA-SIGNER_PACKAGE_RECOMMENDS "libengine-pkcs11-openssl")
-set(CPACK_DEBIAN_TESSERA-SIGNER_PACKAGE_SUGGESTS "softhsm2")
+set(CPACK_DEBIAN_TESSERA-SIGNER_PACKAGE_SUGGESTS "softhsm2, nginx")
 set(CPACK_DEBIAN_TESSERA-SIGNER_PACKAGE_CONTROL_EXTRA "${packaging}/tessera-signer/conffiles")
 set(CPACK_COMPONENT_TESSERA-SIGNER_DESCRIPTION
     "signing service for Tessera wallet passes
