@@ -19,7 +19,7 @@ signer="${TESSERA_SIGNER:-$root/build/signer/tessera-signer}"
 seconds="${1:-20}" connections="${2:-16}"
 nginx="$(command -v nginx || echo /usr/sbin/nginx)"
 for tool in "$signer" "$nginx" "$(command -v wrk || echo wrk)"; do
-  [ -x "$tool" ] || { echo "missing: $tool (scripts/install-deps.sh installs nginx and wrk)" >&2; exit 1; }
+  [ -x "$tool" ] || { echo "missing: $tool (wrk comes with scripts/install-deps.sh; nginx: apt-get install nginx, not installed by it because Debian starts it as a service on port 80)" >&2; exit 1; }
 done
 
 work="$(mktemp -d)"
