@@ -5,6 +5,7 @@
 #include "services/scanner/PictureDecoding.h"
 
 #include <QMap>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -49,27 +50,26 @@ QImage upscaledTo12Megapixels(const QImage &image)
 
 } // namespace
 
-int printAccuracyReport(bool upscaled)
+namespace {
+
+// Reads every picture of one set with the three engines and prints its table.
+void reportSet(const QString &title, std::vector<SharedPicture> pictures, bool upscaled)
 {
-    if (!sharedSetPresentOrExplain())
-        return 1;
-    const std::vector<SharedPicture> pictures = loadSharedSet();
-    if (pictures.empty()) {
-        std::fprintf(stderr, "no pictures listed in %s/expected.jsonl\n", qPrintable(sharedBarcodesFolder()));
-        return 1;
-    }
     QTemporaryDir scratch;
     QMap<QString, Tally> tallies[engineCount];
-    int falseReads[engineCount] = {}, crashes[engineCount] = {}, exactTotal[engineCount] = {}, withCode = 0;
+    int falseReads[engineCount] = {}, wrongReads[engineCount] = {}, crashes[engineCount] = {},
+        exactTotal[engineCount] = {}, withCode = 0;
     std::vector<double> setTimes[engineCount], photoTimes[engineCount];
+    QStringList scannerWrong;
 
-    for (const SharedPicture &picture : pictures) {
+    for (SharedPicture &picture : pictures) {
         QImage image = decodePicture(readFile(picture.path));
         QString path = picture.path;
         if (image.isNull()) {
             std::fprintf(stderr, "unreadable: %s\n", qPrintable(picture.file));
             continue;
         }
+        picture.photo = picture.photo || double(image.width()) * image.height() >= 8e6;
         if (upscaled && !picture.isPhoto()) {
             image = upscaledTo12Megapixels(image);
             path = scratch.filePath(u"upscaled.png"_s);
@@ -87,6 +87,8 @@ int printAccuracyReport(bool upscaled)
             crashes[engine] += read.crashed ? 1 : 0;
             if (!picture.hasCode()) {
                 falseReads[engine] += read.text ? 1 : 0;
+                if (engine == scanner && read.text)
+                    scannerWrong << picture.file;
                 continue;
             }
             Tally &tally = tallies[engine][picture.group()];
@@ -94,11 +96,15 @@ int printAccuracyReport(bool upscaled)
             if (isExact(picture, read)) {
                 ++tally.exact;
                 ++exactTotal[engine];
+            } else if (read.text) {
+                ++wrongReads[engine];
+                if (engine == scanner)
+                    scannerWrong << picture.file;
             }
         }
     }
 
-    std::printf("%s\n\n", upscaled ? "Pictures upscaled to 12 MP (photos as they are)" : "Pictures as stored");
+    std::printf("%s%s\n\n", qPrintable(title), upscaled ? ", upscaled to 12 MP (photos as they are)" : "");
     std::printf("%-22s %14s %14s %14s\n", "exactly right", engineNames[0], engineNames[1], engineNames[2]);
     for (auto it = tallies[scanner].cbegin(); it != tallies[scanner].cend(); ++it) {
         std::printf("%-22s", qPrintable(it.key()));
@@ -114,10 +120,13 @@ int printAccuracyReport(bool upscaled)
     std::printf("\n%-22s", "false reads (no code)");
     for (int engine = 0; engine < engineCount; ++engine)
         std::printf(" %14d", falseReads[engine]);
+    std::printf("\n%-22s", "wrong text or format");
+    for (int engine = 0; engine < engineCount; ++engine)
+        std::printf(" %14d", wrongReads[engine]);
     std::printf("\n%-22s", "crashes");
     for (int engine = 0; engine < engineCount; ++engine)
         std::printf(" %14d", crashes[engine]);
-    const char *setLabel = upscaled ? "upscaled" : "set";
+    const char *setLabel = upscaled ? "upscaled" : "small";
     std::printf("\n%-22s", qPrintable(QString::fromLatin1(setLabel) + u" median ms"_s));
     for (int engine = 0; engine < engineCount; ++engine)
         std::printf(" %14.1f", percentile(setTimes[engine], 0.5));
@@ -130,9 +139,36 @@ int printAccuracyReport(bool upscaled)
     std::printf("\n%-22s", "12 MP photos p95 ms");
     for (int engine = 0; engine < engineCount; ++engine)
         std::printf(" %14.1f", percentile(photoTimes[engine], 0.95));
-    std::printf("\n\ntessera: decoded picture -> grayscale -> tessera-decoder process -> result.\n"
+    std::printf("\n");
+    if (!scannerWrong.isEmpty())
+        std::printf("tessera read wrongly: %s\n", qPrintable(scannerWrong.join(u", "_s)));
+    std::printf("\n");
+}
+
+} // namespace
+
+int printAccuracyReport(bool upscaled, const QStringList &extraSets)
+{
+    if (!sharedSetPresentOrExplain())
+        return 1;
+    const std::vector<SharedPicture> shared = loadPictureSet(sharedBarcodesFolder());
+    if (shared.empty()) {
+        std::fprintf(stderr, "no pictures listed in %s/expected.jsonl\n", qPrintable(sharedBarcodesFolder()));
+        return 1;
+    }
+    reportSet(u"Shared set"_s, shared, upscaled);
+    for (const QString &folder : extraSets) {
+        std::vector<SharedPicture> pictures = loadPictureSet(folder);
+        if (pictures.empty()) {
+            std::fprintf(stderr, "no pictures listed in %s/expected.jsonl\n", qPrintable(folder));
+            return 1;
+        }
+        reportSet(folder, std::move(pictures), upscaled);
+    }
+    std::printf("tessera: decoded picture -> grayscale -> tessera-decoder process -> result.\n"
                 "zxing-defaults: ReadBarcodes(DecodeHints{}) in-process on the same grayscale pixels (forked).\n"
-                "zbarimg: one process per picture file, its own decoding included, -Supca.enable -Supce.enable.\n");
+                "zbarimg: one process per picture file, its own decoding included, -Supca.enable -Supce.enable.\n"
+                "A read counts when its text and card format are exactly those expected.\n");
     return 0;
 }
 

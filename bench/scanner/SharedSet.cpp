@@ -38,9 +38,9 @@ bool sharedSetPresentOrExplain()
     return false;
 }
 
-std::vector<SharedPicture> loadSharedSet()
+std::vector<SharedPicture> loadPictureSet(const QString &folderPath)
 {
-    const QDir folder(sharedBarcodesFolder());
+    const QDir folder(folderPath);
     QFile list(folder.filePath(u"expected.jsonl"_s));
     std::vector<SharedPicture> pictures;
     if (!list.open(QIODevice::ReadOnly))
@@ -56,6 +56,7 @@ std::vector<SharedPicture> loadSharedSet()
         picture.cardFormat = BarcodeFormats::fromRawValue(entry.value(u"cardFormat"_s).toString());
         if (!entry.value(u"text"_s).isNull())
             picture.text = entry.value(u"text"_s).toString();
+        picture.photo = picture.file.startsWith(u"photos/");
         pictures.push_back(std::move(picture));
     }
     return pictures;

@@ -10,7 +10,8 @@
 
 namespace tessera {
 
-/// One picture of the shared barcode set (TESSERA_SHARED_DIR/barcodes/expected.jsonl).
+/// One picture of a barcode set: the shared one (TESSERA_SHARED_DIR/barcodes/expected.jsonl) or a
+/// folder drawn by a generator in the same form.
 struct SharedPicture
 {
     QString file; ///< relative to the set's folder
@@ -18,9 +19,10 @@ struct SharedPicture
     QString symbology; ///< ZXing's name; empty for a picture without a code
     std::optional<BarcodeFormat> cardFormat; ///< nullopt without a code
     QString text; ///< expected text; null without a code
+    bool photo = false; ///< a phone-like photo (the shared set's photos/ folder, or 8 MP and more)
 
     [[nodiscard]] bool hasCode() const { return !text.isNull(); }
-    [[nodiscard]] bool isPhoto() const { return file.startsWith(u"photos/"); }
+    [[nodiscard]] bool isPhoto() const { return photo; }
     /// Row of the report: the symbology, photos apart ("photo EAN-13"), "no code" for the rest.
     [[nodiscard]] QString group() const;
 };
@@ -32,8 +34,9 @@ struct SharedPicture
 /// Returns true when the set is present; else prints where to put it on stderr and returns false.
 bool sharedSetPresentOrExplain();
 
-/// Returns every picture of the set, in file order; empty when the list cannot be read.
-[[nodiscard]] std::vector<SharedPicture> loadSharedSet();
+/// Returns every picture listed in `folder`/expected.jsonl, in file order; empty when the list cannot
+/// be read. Pictures under photos/ are marked as photos.
+[[nodiscard]] std::vector<SharedPicture> loadPictureSet(const QString &folder);
 
 /// Returns the file's bytes, empty when unreadable.
 [[nodiscard]] QByteArray readFile(const QString &path);

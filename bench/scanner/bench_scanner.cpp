@@ -1,9 +1,12 @@
 // Speed of the barcode scanner, and (with --report or --report-upscaled) its accuracy on the shared
-// picture set beside zbarimg and ZXing's defaults.
+// picture set, and on sets drawn by a generator, beside zbarimg and ZXing's defaults.
 //
-//   bench_scanner                      Google Benchmark timings
-//   bench_scanner --report             per-symbology table for the pictures as stored
-//   bench_scanner --report-upscaled    the same with every picture scaled to about 12 MP
+//   bench_scanner                              Google Benchmark timings
+//   bench_scanner --report [DIR...]            per-symbology tables for the shared pictures as stored,
+//                                              then for each DIR holding an expected.jsonl (for example
+//                                              drawn by bench/scanner/make_samples.py or the shared
+//                                              set's make_photos.py)
+//   bench_scanner --report-upscaled [DIR...]   the same with every picture scaled to about 12 MP
 
 #include "bench/scanner/AccuracyReport.h"
 #include "bench/scanner/SharedSet.h"
@@ -114,10 +117,13 @@ int main(int argc, char **argv)
     qputenv("TESSERA_DECODER", TESSERA_DECODER_PATH);
     QCoreApplication app(argc, argv);
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--report") == 0)
-            return printAccuracyReport(false);
-        if (std::strcmp(argv[i], "--report-upscaled") == 0)
-            return printAccuracyReport(true);
+        const bool report = std::strcmp(argv[i], "--report") == 0;
+        if (report || std::strcmp(argv[i], "--report-upscaled") == 0) {
+            QStringList extraSets;
+            for (int j = i + 1; j < argc; ++j)
+                extraSets << QString::fromLocal8Bit(argv[j]);
+            return printAccuracyReport(!report, extraSets);
+        }
     }
     // Without the shared pictures the benchmarks of drawn and blank pictures still run; the others
     // are skipped after this note.
