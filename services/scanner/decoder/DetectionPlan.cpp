@@ -13,21 +13,21 @@ namespace {
 
 using Barcodes = std::vector<DecoderProtocol::Barcode>;
 
-ZXing::DecodeHints zxingHints(bool pyramid)
+ZXing::DecodeHints zxingHints(bool pyramid, ZXing::Binarizer binarizer)
 {
     ZXing::DecodeHints hints;
-    hints.setTryHarder(true).setTryRotate(true).setTryDownscale(pyramid);
+    hints.setTryHarder(true).setTryRotate(true).setTryDownscale(pyramid).setBinarizer(binarizer);
     // One symbol is all the scanner uses, and stopping there also keeps ReadBarcodes from comparing a
     // linear result found on two pyramid layers, which trips an assertion in Debian's ZXing 1.4.
     hints.setMaxNumberOfSymbols(1);
     return hints;
 }
 
-Barcodes readWithZxing(const LumImage &image, bool pyramid)
+Barcodes readWithZxing(const LumImage &image, bool pyramid, ZXing::Binarizer binarizer = ZXing::Binarizer::LocalAverage)
 {
     const ZXing::ImageView view(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum, image.stride);
     Barcodes found;
-    for (const ZXing::Result &result : ZXing::ReadBarcodes(view, zxingHints(pyramid))) {
+    for (const ZXing::Result &result : ZXing::ReadBarcodes(view, zxingHints(pyramid, binarizer))) {
         if (result.isValid())
             found.push_back({ZXing::ToString(result.format()), result.text()});
     }
@@ -59,6 +59,14 @@ private:
     std::optional<LumImage> m_reduced;
 };
 
+// A read that one pass alone may get wrong: symbologies without a check character (ITF), or whose
+// short symbol also turns up in part of a longer one or in noise (UPC-E, EAN-8). Such a read is kept
+// only when a second pass reads the same text.
+bool needsConfirmation(const DecoderProtocol::Barcode &barcode)
+{
+    return barcode.symbology == "ITF" || barcode.symbology == "UPC-E" || barcode.symbology == "EAN-8";
+}
+
 } // namespace
 
 Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
@@ -69,29 +77,70 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
     Reduction coarse(image, longSide / 666), coarsest(image, longSide / 444);
     const bool large = medium.exists();
 
+    // freshPixels marks a pass on pixels no other pass reads, whose agreement counts whatever the engine.
+    enum Engine { zxing, zbar, freshPixels };
     struct Pass
     {
         bool applies;
+        Engine engine;
         std::function<Barcodes()> run;
     };
     const Pass passes[] = {
-        {small.exists(), [&] { return readWithZxing(small.get(), false); }},
-        {medium.exists(), [&] { return readWithZxing(medium.get(), false); }},
-        {!large, [&] { return readWithZxing(image, true); }},
-        {!large, [&] { return readWithZbar(image); }},
-        {coarse.exists(), [&] { return readWithZxing(coarse.get(), false); }},
-        {coarsest.exists(), [&] { return readWithZxing(coarsest.get(), false); }},
-        {longSide >= 600, [&] { return readWithZbar(third.get()); }},
-        {true, [&] { return readWithZxing(rotated(small.get(), -8), false); }},
-        {true, [&] { return readWithZxing(rotated(small.get(), 16), false); }},
-        {true, [&] { return readWithZxing(rotated(medium.get(), -16), false); }},
+        {small.exists(), zxing, [&] { return readWithZxing(small.get(), false); }},
+        {medium.exists(), zxing, [&] { return readWithZxing(medium.get(), false); }},
+        {!large, zxing, [&] { return readWithZxing(image, true); }},
+        {!large, zbar, [&] { return readWithZbar(image); }},
+        {coarse.exists(), zxing, [&] { return readWithZxing(coarse.get(), false); }},
+        {coarsest.exists(), zxing, [&] { return readWithZxing(coarsest.get(), false); }},
+        {longSide >= 600, zbar, [&] { return readWithZbar(third.get()); }},
+        {true, zxing, [&] { return readWithZxing(rotated(small.get(), -8), false); }},
+        {true, zxing, [&] { return readWithZxing(rotated(small.get(), 16), false); }},
+        {true, zxing, [&] { return readWithZxing(rotated(medium.get(), -16), false); }},
     };
-    for (std::uint32_t index = firstPass; index < std::size(passes); ++index) {
-        if (!passes[index].applies)
+    // Second opinions for a read that needs one, run only while no pass has confirmed it: the other
+    // engine on the picture the first passes read (its 1333 px reduction when it is large), zbar with
+    // Interleaved 2 of 5 as well, ZXing with its global-histogram binarizer. The same engine on the
+    // same pixels would only repeat itself, so there a second opinion counts only from the other
+    // engine. A picture under 1333 px is also read twice enlarged, whose pixels no pass has seen.
+    std::optional<LumImage> enlarged;
+    const auto twice = [&]() -> const LumImage & {
+        if (!enlarged)
+            enlarged = doubled(image);
+        return *enlarged;
+    };
+    const Pass confirmations[] = {
+        {true, zbar, [&] { return readWithZbar(small.get(), ZbarSymbols::withInterleaved2of5); }},
+        {true, zxing, [&] { return readWithZxing(small.get(), false, ZXing::Binarizer::GlobalHistogram); }},
+        {!small.exists(), freshPixels, [&] { return readWithZbar(twice(), ZbarSymbols::withInterleaved2of5); }},
+        {!small.exists(), freshPixels, [&] { return readWithZxing(twice(), false); }},
+    };
+    const std::uint32_t passCount = std::size(passes), total = passCount + std::size(confirmations);
+    struct Unconfirmed
+    {
+        DecoderProtocol::Barcode barcode;
+        Engine engine;
+    };
+    std::vector<Unconfirmed> unconfirmed;
+    for (std::uint32_t index = firstPass; index < total; ++index) {
+        const bool confirming = index >= passCount;
+        const Pass &pass = confirming ? confirmations[index - passCount] : passes[index];
+        if (!pass.applies || (confirming && unconfirmed.empty()))
             continue;
         onPass(index);
-        if (Barcodes found = passes[index].run(); !found.empty())
+        Barcodes found = pass.run();
+        if (found.empty())
+            continue;
+        const DecoderProtocol::Barcode &first = found.front();
+        if (!needsConfirmation(first) && !confirming)
             return found;
+        const auto same = [&](const Unconfirmed &earlier) {
+            return earlier.barcode.symbology == first.symbology && earlier.barcode.text == first.text
+                && (!confirming || earlier.engine != pass.engine);
+        };
+        if (std::any_of(unconfirmed.begin(), unconfirmed.end(), same))
+            return {first};
+        if (!confirming)
+            unconfirmed.push_back({first, pass.engine});
     }
     return {};
 }

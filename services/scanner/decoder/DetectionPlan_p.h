@@ -22,6 +22,11 @@ namespace tessera {
 ///   8.-10. ZXing on the 1333 px reduction (or the original) turned by -8, +16 and (on the 2000 px
 ///      reduction, or the original) -16 degrees, for tilted linear codes that no row crosses whole.
 /// Every ZXing pass tries harder, tries the 90-degree turns and stops at the first symbol.
+/// A first barcode that one reader alone may get wrong (ITF, UPC-E, EAN-8: no check character, or a
+/// short symbol that also turns up inside a longer one) ends the search only when a second read agrees:
+/// a later pass, or, after the passes, a second opinion (zbar with Interleaved 2 of 5, ZXing with its
+/// global-histogram binarizer, both engines on the picture enlarged twice when it is under 1333 px).
+/// An unconfirmed read is dropped: no result rather than a wrong one.
 [[nodiscard]] std::vector<DecoderProtocol::Barcode> detectBarcodes(const LumImage &image, std::uint32_t firstPass,
                                                                    const std::function<void(std::uint32_t)> &onPass);
 

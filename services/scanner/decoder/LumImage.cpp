@@ -1,5 +1,6 @@
 #include "services/scanner/decoder/LumImage_p.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessera {
@@ -27,6 +28,29 @@ LumImage downscaled(const LumImage &image, int factor)
         std::uint8_t *dst = out.pixels.data() + std::size_t(y) * out.stride;
         for (int x = 0; x < out.width; ++x)
             dst[x] = std::uint8_t((sums[x] + area / 2) / area);
+    }
+    return out;
+}
+
+LumImage doubled(const LumImage &image)
+{
+    LumImage out;
+    out.width = image.width * 2;
+    out.height = image.height * 2;
+    out.stride = out.width;
+    out.pixels.resize(std::size_t(out.width) * out.height);
+    // Output pixel 2x+i sits at source x + (2i - 1) / 4: weights 3:1 towards the nearer neighbour.
+    for (int y = 0; y < out.height; ++y) {
+        const int y0 = std::max(0, (y - 1) / 2), y1 = std::min(image.height - 1, (y + 1) / 2);
+        const std::uint32_t wy1 = y0 == y1 ? 0 : (y % 2 ? 1 : 3), wy0 = 4 - wy1;
+        const std::uint8_t *a = image.row(y0), *b = image.row(y1);
+        std::uint8_t *dst = out.pixels.data() + std::size_t(y) * out.stride;
+        for (int x = 0; x < out.width; ++x) {
+            const int x0 = std::max(0, (x - 1) / 2), x1 = std::min(image.width - 1, (x + 1) / 2);
+            const std::uint32_t wx1 = x0 == x1 ? 0 : (x % 2 ? 1 : 3), wx0 = 4 - wx1;
+            const std::uint32_t sum = wy0 * (wx0 * a[x0] + wx1 * a[x1]) + wy1 * (wx0 * b[x0] + wx1 * b[x1]);
+            dst[x] = std::uint8_t((sum + 8) / 16);
+        }
     }
     return out;
 }

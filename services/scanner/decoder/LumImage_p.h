@@ -20,6 +20,10 @@ struct LumImage
 /// (a smooth reduction: it removes sensor noise and JPEG ringing that a plain subsampling keeps).
 [[nodiscard]] LumImage downscaled(const LumImage &image, int factor);
 
+/// Returns `image` enlarged twice in each direction (bilinear): a differently sampled copy, on which
+/// a reader meets other edges and other rounding than on the original.
+[[nodiscard]] LumImage doubled(const LumImage &image);
+
 /// Returns `image` turned by `degrees` about its centre (bilinear), same size, white outside.
 [[nodiscard]] LumImage rotated(const LumImage &image, double degrees);
 

@@ -27,6 +27,8 @@ const char *zxingName(zbar::zbar_symbol_type_t type)
         return "Code128";
     case zbar::ZBAR_QRCODE:
         return "QRCode";
+    case zbar::ZBAR_I25:
+        return "ITF";
     default:
         return nullptr;
     }
@@ -34,7 +36,7 @@ const char *zxingName(zbar::zbar_symbol_type_t type)
 
 } // namespace
 
-std::vector<DecoderProtocol::Barcode> readWithZbar(const LumImage &image)
+std::vector<DecoderProtocol::Barcode> readWithZbar(const LumImage &image, ZbarSymbols symbols)
 {
     using namespace zbar;
     std::unique_ptr<zbar_image_scanner_t, void (*)(zbar_image_scanner_t *)> scanner(zbar_image_scanner_create(),
@@ -42,6 +44,8 @@ std::vector<DecoderProtocol::Barcode> readWithZbar(const LumImage &image)
     zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
     for (auto type : {ZBAR_EAN8, ZBAR_EAN13, ZBAR_UPCA, ZBAR_UPCE, ZBAR_CODE128, ZBAR_QRCODE})
         zbar_image_scanner_set_config(scanner.get(), type, ZBAR_CFG_ENABLE, 1);
+    if (symbols == ZbarSymbols::withInterleaved2of5)
+        zbar_image_scanner_set_config(scanner.get(), ZBAR_I25, ZBAR_CFG_ENABLE, 1);
 
     // zbar wants tightly packed rows.
     LumImage packed;
