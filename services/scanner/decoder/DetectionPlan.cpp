@@ -96,6 +96,8 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
         {true, zxing, [&] { return readWithZxing(rotated(small.get(), -8), false); }},
         {true, zxing, [&] { return readWithZxing(rotated(small.get(), 16), false); }},
         {true, zxing, [&] { return readWithZxing(rotated(medium.get(), -16), false); }},
+        {longSide < 400, zxing,
+         [&] { return readWithZxing(framedAndEnlarged(image, std::max(8, longSide / 8), 3), false); }},
     };
     // Second opinions for a read that needs one, run only while no pass has confirmed it: the other
     // engine on the picture the first passes read (its 1333 px reduction when it is large), zbar with

@@ -55,6 +55,25 @@ LumImage doubled(const LumImage &image)
     return out;
 }
 
+LumImage framedAndEnlarged(const LumImage &image, int margin, int factor)
+{
+    LumImage out;
+    out.width = (image.width + 2 * margin) * factor;
+    out.height = (image.height + 2 * margin) * factor;
+    out.stride = out.width;
+    out.pixels.assign(std::size_t(out.width) * out.height, 255);
+    for (int y = 0; y < image.height; ++y) {
+        std::uint8_t *first = out.pixels.data() + std::size_t((y + margin) * factor) * out.stride;
+        const std::uint8_t *src = image.row(y);
+        std::uint8_t *dst = first + margin * factor;
+        for (int x = 0; x < image.width; ++x)
+            std::fill_n(dst + x * factor, factor, src[x]);
+        for (int j = 1; j < factor; ++j)
+            std::copy_n(first, out.width, first + std::size_t(j) * out.stride);
+    }
+    return out;
+}
+
 LumImage rotated(const LumImage &image, double degrees)
 {
     LumImage out;

@@ -24,6 +24,10 @@ struct LumImage
 /// a reader meets other edges and other rounding than on the original.
 [[nodiscard]] LumImage doubled(const LumImage &image);
 
+/// Returns `image` on a white margin of `margin` pixels, then enlarged `factor` times by repeating
+/// each pixel: a tightly cropped small code gets the quiet zone and the module size a detector needs.
+[[nodiscard]] LumImage framedAndEnlarged(const LumImage &image, int margin, int factor);
+
 /// Returns `image` turned by `degrees` about its centre (bilinear), same size, white outside.
 [[nodiscard]] LumImage rotated(const LumImage &image, double degrees);
 
