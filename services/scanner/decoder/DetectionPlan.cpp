@@ -5,6 +5,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace tessera {
@@ -76,6 +77,16 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
     Reduction small(image, longSide / 1333), medium(image, longSide / 2000), third(image, 3);
     Reduction coarse(image, longSide / 666), coarsest(image, longSide / 444);
     const bool large = medium.exists();
+    // The 1333 px reduction (or the picture) turned so that its strongest edges stand upright, for a
+    // code photographed askew: matrix detectors tolerate only a few degrees, and a tilted linear code
+    // is crossed whole by no row. A picture already within 3 degrees of upright is not turned. The tilt
+    // is measured only when the pass is reached.
+    std::optional<double> tilt;
+    const auto askew = [&] {
+        if (!tilt)
+            tilt = dominantTilt(small.get());
+        return std::abs(*tilt) >= 3.0;
+    };
 
     // freshPixels marks a pass on pixels no other pass reads, whose agreement counts whatever the engine.
     enum Engine { zxing, zbar, freshPixels };
@@ -92,6 +103,7 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
         {!large, zbar, [&] { return readWithZbar(image); }},
         {coarse.exists(), zxing, [&] { return readWithZxing(coarse.get(), false); }},
         {coarsest.exists(), zxing, [&] { return readWithZxing(coarsest.get(), false); }},
+        {true, zxing, [&] { return askew() ? readWithZxing(rotated(small.get(), -*tilt), false) : Barcodes(); }},
         {longSide >= 600, zbar, [&] { return readWithZbar(third.get()); }},
         {true, zxing, [&] { return readWithZxing(rotated(small.get(), -8), false); }},
         {true, zxing, [&] { return readWithZxing(rotated(small.get(), 16), false); }},

@@ -1,6 +1,7 @@
 #include "services/scanner/decoder/LumImage_p.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tessera {
@@ -72,6 +73,41 @@ LumImage framedAndEnlarged(const LumImage &image, int margin, int factor)
             std::copy_n(first, out.width, first + std::size_t(j) * out.stride);
     }
     return out;
+}
+
+double dominantTilt(const LumImage &image)
+{
+    // Histogram of gradient directions folded to [0, 90) degrees, weighted by gradient strength so
+    // that the sharp, dense edges of a code outweigh soft shading.
+    constexpr int bins = 180;
+    std::array<double, bins> histogram{};
+    for (int y = 1; y + 1 < image.height; ++y) {
+        const std::uint8_t *above = image.row(y - 1), *here = image.row(y), *below = image.row(y + 1);
+        for (int x = 1; x + 1 < image.width; ++x) {
+            const int gx = here[x + 1] - here[x - 1];
+            const int gy = below[x] - above[x];
+            const int strength = gx * gx + gy * gy;
+            if (strength < 400)
+                continue;
+            double angle = std::atan2(double(gy), double(gx)) * 180.0 / M_PI; // (-180, 180]
+            angle = std::fmod(angle + 360.0, 90.0); // [0, 90)
+            histogram[std::size_t(angle * bins / 90.0) % bins] += std::sqrt(double(strength));
+        }
+    }
+    // Smooth over +-2 degrees, circularly, and take the peak.
+    int best = 0;
+    double bestScore = 0;
+    for (int i = 0; i < bins; ++i) {
+        double score = 0;
+        for (int j = -4; j <= 4; ++j)
+            score += histogram[std::size_t((i + j + bins) % bins)] * (5 - std::abs(j));
+        if (score > bestScore) {
+            bestScore = score;
+            best = i;
+        }
+    }
+    const double tilt = (best + 0.5) * 90.0 / bins;
+    return tilt >= 45.0 ? tilt - 90.0 : tilt;
 }
 
 LumImage rotated(const LumImage &image, double degrees)

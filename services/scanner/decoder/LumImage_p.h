@@ -28,6 +28,12 @@ struct LumImage
 /// each pixel: a tightly cropped small code gets the quiet zone and the module size a detector needs.
 [[nodiscard]] LumImage framedAndEnlarged(const LumImage &image, int margin, int factor);
 
+/// Returns the tilt, in degrees within [-45, 45), of the strongest edges of `image` against its rows
+/// and columns, folded to a quarter turn: the bars of a linear code and the modules and borders of a
+/// matrix code all share it. `rotated(image, dominantTilt(image))` sets those edges upright. Returns 0
+/// for a picture without edges.
+[[nodiscard]] double dominantTilt(const LumImage &image);
+
 /// Returns `image` turned by `degrees` about its centre (bilinear), same size, white outside.
 [[nodiscard]] LumImage rotated(const LumImage &image, double degrees);
 
