@@ -87,6 +87,17 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
             tilt = dominantTilt(small.get());
         return std::abs(*tilt) >= 3.0;
     };
+    std::optional<LumImage> upright;
+    const auto straightened = [&]() -> const LumImage & {
+        if (!upright)
+            upright = rotated(small.get(), -*tilt);
+        return *upright;
+    };
+    // Scan lines on which zbar's pass read its first barcode. A misread ITF is a partial read, which
+    // differs from line to line, so many lines agreeing on one ITF text are many reads and need no
+    // second opinion. (A UPC-E or EAN-8 read inside a longer code is the same on every line.)
+    int scanlines = 0;
+    constexpr int agreeingScanlines = 10;
 
     // freshPixels marks a pass on pixels no other pass reads, whose agreement counts whatever the engine.
     enum Engine { zxing, zbar, freshPixels };
@@ -100,11 +111,15 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
         {small.exists(), zxing, [&] { return readWithZxing(small.get(), false); }},
         {medium.exists(), zxing, [&] { return readWithZxing(medium.get(), false); }},
         {!large, zxing, [&] { return readWithZxing(image, true); }},
-        {!large, zbar, [&] { return readWithZbar(image); }},
+        {!large, zbar, [&] { return readWithZbar(image, ZbarSymbols::checked, &scanlines); }},
         {coarse.exists(), zxing, [&] { return readWithZxing(coarse.get(), false); }},
         {coarsest.exists(), zxing, [&] { return readWithZxing(coarsest.get(), false); }},
-        {true, zxing, [&] { return askew() ? readWithZxing(rotated(small.get(), -*tilt), false) : Barcodes(); }},
-        {longSide >= 600, zbar, [&] { return readWithZbar(third.get()); }},
+        {true, zxing, [&] { return askew() ? readWithZxing(straightened(), false) : Barcodes(); }},
+        {true, zbar,
+         [&] {
+             return askew() ? readWithZbar(straightened(), ZbarSymbols::withInterleaved2of5, &scanlines) : Barcodes();
+         }},
+        {longSide >= 600, zbar, [&] { return readWithZbar(third.get(), ZbarSymbols::checked, &scanlines); }},
         {true, zxing, [&] { return readWithZxing(rotated(small.get(), -8), false); }},
         {true, zxing, [&] { return readWithZxing(rotated(small.get(), 16), false); }},
         {true, zxing, [&] { return readWithZxing(rotated(medium.get(), -16), false); }},
@@ -123,9 +138,10 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
         return *enlarged;
     };
     const Pass confirmations[] = {
-        {true, zbar, [&] { return readWithZbar(small.get(), ZbarSymbols::withInterleaved2of5); }},
+        {true, zbar, [&] { return readWithZbar(small.get(), ZbarSymbols::withInterleaved2of5, &scanlines); }},
         {true, zxing, [&] { return readWithZxing(small.get(), false, ZXing::Binarizer::GlobalHistogram); }},
-        {!small.exists(), freshPixels, [&] { return readWithZbar(twice(), ZbarSymbols::withInterleaved2of5); }},
+        {!small.exists(), freshPixels,
+         [&] { return readWithZbar(twice(), ZbarSymbols::withInterleaved2of5, &scanlines); }},
         {!small.exists(), freshPixels, [&] { return readWithZxing(twice(), false); }},
     };
     const std::uint32_t passCount = std::size(passes), total = passCount + std::size(confirmations);
@@ -141,11 +157,12 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
         if (!pass.applies || (confirming && unconfirmed.empty()))
             continue;
         onPass(index);
+        scanlines = 0;
         Barcodes found = pass.run();
         if (found.empty())
             continue;
         const DecoderProtocol::Barcode &first = found.front();
-        if (!needsConfirmation(first) && !confirming)
+        if (!needsConfirmation(first) || (first.symbology == "ITF" && scanlines >= agreeingScanlines))
             return found;
         const auto same = [&](const Unconfirmed &earlier) {
             return earlier.barcode.symbology == first.symbology && earlier.barcode.text == first.text
@@ -153,8 +170,7 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
         };
         if (std::any_of(unconfirmed.begin(), unconfirmed.end(), same))
             return {first};
-        if (!confirming)
-            unconfirmed.push_back({first, pass.engine});
+        unconfirmed.push_back({first, pass.engine});
     }
     return {};
 }

@@ -18,17 +18,19 @@ namespace tessera {
 ///   4. zbar on the picture as it is (pictures under 4000 px);
 ///   5.-6. ZXing on coarse reductions to about 666 and 444 px (pictures of 1332 / 888 px and more):
 ///      a code drawn large and soft, as in a close-up, reads better small;
-///   7. ZXing on the 1333 px reduction (or the original) turned so that its strongest edges stand
-///      upright, when they lean by 3 degrees or more (see dominantTilt());
-///   8. zbar on a reduction by 3 (pictures of 600 px and more);
-///   9.-11. ZXing on the 1333 px reduction (or the original) turned by -8, +16 and (on the 2000 px
+///   7.-8. ZXing, then zbar with Interleaved 2 of 5, on the 1333 px reduction (or the original) turned
+///      so that its strongest edges stand upright, when they lean by 3 degrees or more (see
+///      dominantTilt());
+///   9. zbar on a reduction by 3 (pictures of 600 px and more);
+///   10.-12. ZXing on the 1333 px reduction (or the original) turned by -8, +16 and (on the 2000 px
 ///      reduction, or the original) -16 degrees, for tilted linear codes that no row crosses whole;
-///   12. ZXing on a picture under 400 px framed in white and enlarged 3 times: a tightly cropped code
+///   13. ZXing on a picture under 400 px framed in white and enlarged 3 times: a tightly cropped code
 ///      with modules of one or two pixels, which the detectors cannot find as it is.
 /// Every ZXing pass tries harder, tries the 90-degree turns and stops at the first symbol.
 /// A first barcode that one reader alone may get wrong (ITF, UPC-E, EAN-8: no check character, or a
 /// short symbol that also turns up inside a longer one) ends the search only when a second read agrees:
-/// a later pass, or, after the passes, a second opinion (zbar with Interleaved 2 of 5, ZXing with its
+/// a later pass, many of zbar's scan lines (for ITF, whose misreads are partial and differ from line
+/// to line), or, after the passes, a second opinion (zbar with Interleaved 2 of 5, ZXing with its
 /// global-histogram binarizer, both engines on the picture enlarged twice when it is under 1333 px).
 /// An unconfirmed read is dropped: no result rather than a wrong one.
 [[nodiscard]] std::vector<DecoderProtocol::Barcode> detectBarcodes(const LumImage &image, std::uint32_t firstPass,

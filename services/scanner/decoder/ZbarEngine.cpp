@@ -36,8 +36,10 @@ const char *zxingName(zbar::zbar_symbol_type_t type)
 
 } // namespace
 
-std::vector<DecoderProtocol::Barcode> readWithZbar(const LumImage &image, ZbarSymbols symbols)
+std::vector<DecoderProtocol::Barcode> readWithZbar(const LumImage &image, ZbarSymbols symbols, int *scanlinesOfFirst)
 {
+    if (scanlinesOfFirst)
+        *scanlinesOfFirst = 0;
     using namespace zbar;
     std::unique_ptr<zbar_image_scanner_t, void (*)(zbar_image_scanner_t *)> scanner(zbar_image_scanner_create(),
                                                                                     zbar_image_scanner_destroy);
@@ -65,12 +67,20 @@ std::vector<DecoderProtocol::Barcode> readWithZbar(const LumImage &image, ZbarSy
     std::vector<DecoderProtocol::Barcode> found;
     if (zbar_scan_image(scanner.get(), zimage.get()) <= 0)
         return found;
+    // zbar's quality of a symbol is the number of scan lines that decoded exactly it.
+    std::vector<std::pair<int, DecoderProtocol::Barcode>> reads;
     for (auto *symbol = zbar_image_first_symbol(zimage.get()); symbol; symbol = zbar_symbol_next(symbol)) {
         const char *name = zxingName(zbar_symbol_get_type(symbol));
         if (!name)
             continue;
-        found.push_back({name, std::string(zbar_symbol_get_data(symbol), zbar_symbol_get_data_length(symbol))});
+        reads.push_back({zbar_symbol_get_quality(symbol),
+                         {name, std::string(zbar_symbol_get_data(symbol), zbar_symbol_get_data_length(symbol))}});
     }
+    std::stable_sort(reads.begin(), reads.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (auto &read : reads)
+        found.push_back(std::move(read.second));
+    if (scanlinesOfFirst && !reads.empty())
+        *scanlinesOfFirst = reads.front().first;
     return found;
 }
 
