@@ -99,8 +99,16 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
     int scanlines = 0;
     constexpr int agreeingScanlines = 10;
 
-    // freshPixels marks a pass on pixels no other pass reads, whose agreement counts whatever the engine.
-    enum Engine { zxing, zbar, freshPixels };
+    // A small picture enlarged twice: soft, low-resolution phone pictures of linear codes read better
+    // with more pixels per bar.
+    std::optional<LumImage> enlarged;
+    const auto twice = [&]() -> const LumImage & {
+        if (!enlarged)
+            enlarged = doubled(image);
+        return *enlarged;
+    };
+
+    enum Engine { zxing, zbar };
     struct Pass
     {
         bool applies;
@@ -123,6 +131,8 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
         {true, zxing, [&] { return readWithZxing(rotated(small.get(), -8), false); }},
         {true, zxing, [&] { return readWithZxing(rotated(small.get(), 16), false); }},
         {true, zxing, [&] { return readWithZxing(rotated(medium.get(), -16), false); }},
+        {longSide < 1000, zxing, [&] { return readWithZxing(twice(), false); }},
+        {longSide < 1000, zbar, [&] { return readWithZbar(twice(), ZbarSymbols::checked, &scanlines); }},
         {longSide < 400, zxing,
          [&] { return readWithZxing(framedAndEnlarged(image, std::max(8, longSide / 8), 3), false); }},
     };
@@ -130,19 +140,11 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
     // engine on the picture the first passes read (its 1333 px reduction when it is large), zbar with
     // Interleaved 2 of 5 as well, ZXing with its global-histogram binarizer. The same engine on the
     // same pixels would only repeat itself, so there a second opinion counts only from the other
-    // engine. A picture under 1333 px is also read twice enlarged, whose pixels no pass has seen.
-    std::optional<LumImage> enlarged;
-    const auto twice = [&]() -> const LumImage & {
-        if (!enlarged)
-            enlarged = doubled(image);
-        return *enlarged;
-    };
+    // engine.
     const Pass confirmations[] = {
         {true, zbar, [&] { return readWithZbar(small.get(), ZbarSymbols::withInterleaved2of5, &scanlines); }},
         {true, zxing, [&] { return readWithZxing(small.get(), false, ZXing::Binarizer::GlobalHistogram); }},
-        {!small.exists(), freshPixels,
-         [&] { return readWithZbar(twice(), ZbarSymbols::withInterleaved2of5, &scanlines); }},
-        {!small.exists(), freshPixels, [&] { return readWithZxing(twice(), false); }},
+        {longSide < 1000, zbar, [&] { return readWithZbar(twice(), ZbarSymbols::withInterleaved2of5, &scanlines); }},
     };
     const std::uint32_t passCount = std::size(passes), total = passCount + std::size(confirmations);
     struct Unconfirmed

@@ -24,14 +24,17 @@ namespace tessera {
 ///   9. zbar on a reduction by 3 (pictures of 600 px and more);
 ///   10.-12. ZXing on the 1333 px reduction (or the original) turned by -8, +16 and (on the 2000 px
 ///      reduction, or the original) -16 degrees, for tilted linear codes that no row crosses whole;
-///   13. ZXing on a picture under 400 px framed in white and enlarged 3 times: a tightly cropped code
+///   13.-14. ZXing, then zbar, on a picture under 1000 px enlarged twice (see doubled()): soft,
+///      low-resolution phone pictures of linear codes;
+///   15. ZXing on a picture under 400 px framed in white and enlarged 3 times: a tightly cropped code
 ///      with modules of one or two pixels, which the detectors cannot find as it is.
 /// Every ZXing pass tries harder, tries the 90-degree turns and stops at the first symbol.
 /// A first barcode that one reader alone may get wrong (ITF, UPC-E, EAN-8: no check character, or a
 /// short symbol that also turns up inside a longer one) ends the search only when a second read agrees:
 /// a later pass, many of zbar's scan lines (for ITF, whose misreads are partial and differ from line
 /// to line), or, after the passes, a second opinion (zbar with Interleaved 2 of 5, ZXing with its
-/// global-histogram binarizer, both engines on the picture enlarged twice when it is under 1333 px).
+/// global-histogram binarizer, zbar with Interleaved 2 of 5 on the picture enlarged twice when it is
+/// under 1000 px).
 /// An unconfirmed read is dropped: no result rather than a wrong one.
 [[nodiscard]] std::vector<DecoderProtocol::Barcode> detectBarcodes(const LumImage &image, std::uint32_t firstPass,
                                                                    const std::function<void(std::uint32_t)> &onPass);
