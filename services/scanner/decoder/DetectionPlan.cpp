@@ -1,5 +1,6 @@
 #include "services/scanner/decoder/DetectionPlan_p.h"
 
+#include "services/scanner/decoder/ReadAgreement_p.h"
 #include "services/scanner/decoder/ZbarEngine_p.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -60,14 +61,6 @@ private:
     std::optional<LumImage> m_reduced;
 };
 
-// A read that one pass alone may get wrong: symbologies without a check character (ITF), or whose
-// short symbol also turns up in part of a longer one or in noise (UPC-E, EAN-8). Such a read is kept
-// only when a second pass reads the same text.
-bool needsConfirmation(const DecoderProtocol::Barcode &barcode)
-{
-    return barcode.symbology == "ITF" || barcode.symbology == "UPC-E" || barcode.symbology == "EAN-8";
-}
-
 } // namespace
 
 Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
@@ -93,11 +86,8 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
             upright = rotated(small.get(), -*tilt);
         return *upright;
     };
-    // Scan lines on which zbar's pass read its first barcode. A misread ITF is a partial read, which
-    // differs from line to line, so many lines agreeing on one ITF text are many reads and need no
-    // second opinion. (A UPC-E or EAN-8 read inside a longer code is the same on every line.)
+    // Scan lines on which zbar's pass read its first barcode (see ReadAgreement).
     int scanlines = 0;
-    constexpr int agreeingScanlines = 10;
 
     // A small picture enlarged twice: soft, low-resolution phone pictures of linear codes read better
     // with more pixels per bar.
@@ -108,7 +98,8 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
         return *enlarged;
     };
 
-    enum Engine { zxing, zbar };
+    using Engine = ReadAgreement::Reader;
+    constexpr Engine zxing = Engine::zxing, zbar = Engine::zbar;
     struct Pass
     {
         bool applies;
@@ -147,32 +138,19 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
         {longSide < 1000, zbar, [&] { return readWithZbar(twice(), ZbarSymbols::withInterleaved2of5, &scanlines); }},
     };
     const std::uint32_t passCount = std::size(passes), total = passCount + std::size(confirmations);
-    struct Unconfirmed
-    {
-        DecoderProtocol::Barcode barcode;
-        Engine engine;
-    };
-    std::vector<Unconfirmed> unconfirmed;
+    ReadAgreement agreement;
     for (std::uint32_t index = firstPass; index < total; ++index) {
         const bool confirming = index >= passCount;
         const Pass &pass = confirming ? confirmations[index - passCount] : passes[index];
-        if (!pass.applies || (confirming && unconfirmed.empty()))
+        if (!pass.applies || (confirming && !agreement.waiting()))
             continue;
         onPass(index);
         scanlines = 0;
         Barcodes found = pass.run();
         if (found.empty())
             continue;
-        const DecoderProtocol::Barcode &first = found.front();
-        if (!needsConfirmation(first) || (first.symbology == "ITF" && scanlines >= agreeingScanlines))
-            return found;
-        const auto same = [&](const Unconfirmed &earlier) {
-            return earlier.barcode.symbology == first.symbology && earlier.barcode.text == first.text
-                && (!confirming || earlier.engine != pass.engine);
-        };
-        if (std::any_of(unconfirmed.begin(), unconfirmed.end(), same))
-            return {first};
-        unconfirmed.push_back({first, pass.engine});
+        if (auto taken = agreement.offer({found.front(), pass.engine, confirming, scanlines}))
+            return ReadAgreement::needsSecondRead(*taken) ? Barcodes{*taken} : found;
     }
     return {};
 }
