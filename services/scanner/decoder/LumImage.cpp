@@ -77,17 +77,43 @@ LumImage framedAndEnlarged(const LumImage &image, int margin, int factor)
 
 double dominantTilt(const LumImage &image)
 {
+    // Central differences on the picture blurred by a 5-tap binomial filter (a small Gaussian): on a
+    // sharp edge, differences of single pixels only see the steps of its pixel staircase, at 0 and 90
+    // degrees, while on the blurred picture they follow the edge itself.
+    const int width = image.width, height = image.height;
+    if (width < 8 || height < 8)
+        return 0;
+    constexpr int taps[5] = {1, 4, 6, 4, 1};
+    std::vector<std::uint16_t> across(std::size_t(width) * height), blurred(std::size_t(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t *row = image.row(y);
+        std::uint16_t *out = across.data() + std::size_t(y) * width;
+        for (int x = 2; x < width - 2; ++x)
+            out[x] = std::uint16_t(row[x - 2] + 4 * row[x - 1] + 6 * row[x] + 4 * row[x + 1] + row[x + 2]);
+    }
+    for (int y = 2; y < height - 2; ++y) {
+        std::uint16_t *out = blurred.data() + std::size_t(y) * width;
+        for (int x = 2; x < width - 2; ++x) {
+            std::uint32_t sum = 0;
+            for (int i = 0; i < 5; ++i)
+                sum += taps[i] * across[std::size_t(y - 2 + i) * width + x];
+            out[x] = std::uint16_t(sum >> 4); // 0..4080: 16 times the pixel value
+        }
+    }
+
     // Histogram of gradient directions folded to [0, 90) degrees, weighted by gradient strength so
     // that the sharp, dense edges of a code outweigh soft shading.
     constexpr int bins = 180;
+    constexpr int weakest = (20 * 16) * (20 * 16); // a difference of 20 grey levels
     std::array<double, bins> histogram{};
-    for (int y = 1; y + 1 < image.height; ++y) {
-        const std::uint8_t *above = image.row(y - 1), *here = image.row(y), *below = image.row(y + 1);
-        for (int x = 1; x + 1 < image.width; ++x) {
+    for (int y = 3; y < height - 3; ++y) {
+        const std::uint16_t *above = blurred.data() + std::size_t(y - 1) * width;
+        const std::uint16_t *here = above + width, *below = here + width;
+        for (int x = 3; x < width - 3; ++x) {
             const int gx = here[x + 1] - here[x - 1];
             const int gy = below[x] - above[x];
             const int strength = gx * gx + gy * gy;
-            if (strength < 400)
+            if (strength < weakest)
                 continue;
             double angle = std::atan2(double(gy), double(gx)) * 180.0 / M_PI; // (-180, 180]
             angle = std::fmod(angle + 360.0, 90.0); // [0, 90)
@@ -106,6 +132,8 @@ double dominantTilt(const LumImage &image)
             best = i;
         }
     }
+    if (bestScore == 0)
+        return 0;
     const double tilt = (best + 0.5) * 90.0 / bins;
     return tilt >= 45.0 ? tilt - 90.0 : tilt;
 }
