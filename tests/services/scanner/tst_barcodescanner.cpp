@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -47,6 +48,27 @@ public:
 };
 
 const QString kQrText = u"https://fidelitate.example/c/834680339?m=ro"_s;
+
+// `code` turned by `degrees` (clockwise) in the middle of a grey scene of `size`, in colour.
+QImage turnedInScene(const QImage &code, double degrees, QSize size)
+{
+    QImage scene(size, QImage::Format_RGB32);
+    scene.fill(QColor(120, 120, 120));
+    QPainter painter(&scene);
+    painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+    painter.translate(size.width() / 2.0, size.height() / 2.0);
+    painter.rotate(degrees);
+    painter.drawImage(QPointF(-code.width() / 2.0, -code.height() / 2.0), code.convertToFormat(QImage::Format_RGB32));
+    painter.end();
+    return scene;
+}
+
+// `code` without its quiet zone (drawBarcode leaves 10 modules of white around it).
+QImage cropped(const QImage &code, int moduleSize)
+{
+    const int quiet = 10 * moduleSize;
+    return code.copy(quiet, quiet, code.width() - 2 * quiet, code.height() - 2 * quiet);
+}
 
 } // namespace
 
@@ -109,6 +131,31 @@ private slots:
         const QByteArray bytes = encoded(image, fileFormat.constData());
         QVERIFY2(!bytes.isEmpty(), fileFormat.constData());
         QCOMPARE(scanFileBytes(bytes), std::optional<Result>(Result{u"TESSERA-42"_s, BarcodeFormat::code128}));
+    }
+
+    void testReadsAskewAndTightPictures_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<BarcodeFormat>("format");
+        // A tilted ITF is read in part along the rows that cross only part of it: a partial read of
+        // one reader is never taken, the whole code is.
+        QTest::newRow("itf-turned-minus-35")
+            << turnedInScene(drawBarcode(u"ITF"_s, u"12345678901231"_s, 4), -35, {2000, 1500}) << u"12345678901231"_s
+            << BarcodeFormat::code128;
+        QTest::newRow("itf-turned-30") << turnedInScene(drawBarcode(u"ITF"_s, u"12345678901231"_s, 4), 30, {2000, 1500})
+                                       << u"12345678901231"_s << BarcodeFormat::code128;
+        // One pixel per module and no quiet zone: framed in white and enlarged before detection.
+        QTest::newRow("datamatrix-tight-one-pixel") << cropped(drawBarcode(u"DataMatrix"_s, u"4595911536471"_s, 1), 1)
+                                                    << u"4595911536471"_s << BarcodeFormat::code128;
+    }
+
+    void testReadsAskewAndTightPictures()
+    {
+        QFETCH(QImage, image);
+        QFETCH(QString, text);
+        QFETCH(BarcodeFormat, format);
+        QCOMPARE(scanImage(image), std::optional<Result>(Result{text, format}));
     }
 
     void testFirstBarcodeOnly()

@@ -16,6 +16,18 @@ using namespace tessera;
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The bars of a UPC-A and of an EAN-13 whose first digit is 0 are the same; the reader names the
+// 12-digit form. Either text is a right read of such a code.
+bool sameCode(const QString &read, const QString &expected)
+{
+    return read == expected || (expected.size() == 13 && expected.startsWith(u'0') && read == expected.mid(1))
+        || (read.size() == 13 && read.startsWith(u'0') && read.mid(1) == expected);
+}
+
+} // namespace
+
 class TestScannerSharedSet : public QObject
 {
     Q_OBJECT
@@ -38,7 +50,7 @@ private slots:
         }
         QVERIFY2(list.open(QIODevice::ReadOnly), qPrintable(list.fileName()));
         int withCode = 0, exact = 0, withoutCode = 0;
-        QStringList falseReads;
+        QStringList falseReads, wrongReads;
         while (!list.atEnd()) {
             const QByteArray line = list.readLine().trimmed();
             if (line.isEmpty())
@@ -64,14 +76,20 @@ private slots:
             ++withCode;
             const auto format = BarcodeFormats::fromRawValue(entry.value(u"cardFormat"_s).toString());
             QVERIFY2(format, qPrintable(file));
-            if (read && symbols->front().text == entry.value(u"text"_s).toString()
+            const QString expected = entry.value(u"text"_s).toString();
+            if (read && symbols->front().text == expected
                 && BarcodeScanner::mapFormat(symbols->front().symbology) == *format)
                 ++exact;
+            else if (read && !sameCode(symbols->front().text, expected))
+                wrongReads << file + u": "_s + symbols->front().text;
         }
         QVERIFY(withoutCode > 0);
         QVERIFY2(falseReads.isEmpty(), qPrintable(falseReads.join(u"; "_s)));
+        // A code read with another text (a partial read, a short code found inside a longer one) is
+        // worse than no read: the card would carry a wrong number.
+        QVERIFY2(wrongReads.isEmpty(), qPrintable(wrongReads.join(u"; "_s)));
         qInfo("exactly right: %d of %d", exact, withCode);
-        QVERIFY2(exact * 100 >= withCode * 85, qPrintable(u"%1 of %2"_s.arg(exact).arg(withCode)));
+        QVERIFY2(exact * 100 >= withCode * 90, qPrintable(u"%1 of %2"_s.arg(exact).arg(withCode)));
     }
 };
 
