@@ -149,8 +149,9 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
         Barcodes found = pass.run();
         if (found.empty())
             continue;
-        if (auto taken = agreement.offer({found.front(), pass.engine, confirming, scanlines}))
-            return ReadAgreement::needsSecondRead(*taken) ? Barcodes{*taken} : found;
+        const ReadAgreement::Read read{found.front(), pass.engine, confirming, scanlines};
+        if (auto taken = agreement.offer(read))
+            return ReadAgreement::needsSecondRead(read) ? Barcodes{*taken} : found;
     }
     return {};
 }

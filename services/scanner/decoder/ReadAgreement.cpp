@@ -4,19 +4,30 @@
 
 namespace tessera {
 
-bool ReadAgreement::needsSecondRead(const DecoderProtocol::Barcode &barcode)
+namespace {
+
+// Symbologies whose misreads are partial reads: they differ from scan line to line, and one reader
+// repeats them across scales of a picture.
+bool readsInPart(const ReadAgreement::Read &read)
 {
-    return barcode.symbology == "ITF" || barcode.symbology == "UPC-E" || barcode.symbology == "EAN-8";
+    return read.barcode.symbology == "ITF"
+        || (read.barcode.symbology == "Code39" && read.reader == ReadAgreement::Reader::zbar);
+}
+
+} // namespace
+
+bool ReadAgreement::needsSecondRead(const Read &read)
+{
+    const std::string &symbology = read.barcode.symbology;
+    return readsInPart(read) || symbology == "UPC-E" || symbology == "EAN-8";
 }
 
 std::optional<DecoderProtocol::Barcode> ReadAgreement::offer(const Read &read)
 {
     const DecoderProtocol::Barcode &barcode = read.barcode;
-    if (!needsSecondRead(barcode) || (barcode.symbology == "ITF" && read.scanlines >= agreeingScanlines))
+    if (!needsSecondRead(read) || (readsInPart(read) && read.scanlines >= agreeingScanlines))
         return barcode;
-    // ZXing's partial ITF reads repeat across scales of one picture, so for ITF only the other reader
-    // counts as a second opinion.
-    const bool otherReaderOnly = read.samePixels || barcode.symbology == "ITF";
+    const bool otherReaderOnly = read.samePixels || readsInPart(read);
     const auto agrees = [&](const Read &earlier) {
         return earlier.barcode.symbology == barcode.symbology && earlier.barcode.text == barcode.text
             && (!otherReaderOnly || earlier.reader != read.reader);

@@ -12,7 +12,8 @@ namespace tessera {
 /// and EAN-8 are short symbols that also turn up inside a longer code or in noise, so one reader
 /// alone may get them wrong: such a read is kept until a second read agrees with it. For ITF, whose
 /// partial reads one reader repeats at every scale of a picture, the second read must come from the
-/// other reader, or be many of zbar's scan lines agreeing.
+/// other reader, or be many of zbar's scan lines agreeing; the same holds for zbar's Code 39 reads,
+/// which are partial at times (ZXing's Code 39 reader checks the quiet zones and is taken at once).
 class ReadAgreement
 {
 public:
@@ -30,12 +31,12 @@ public:
         int scanlines = 0;
     };
 
-    /// Scan lines of zbar that make an ITF read agreed by itself: a misread ITF is a partial read, which
-    /// differs from line to line. (A UPC-E or EAN-8 read inside a longer code is the same on every line.)
+    /// Scan lines of zbar that make an ITF or Code 39 read agreed by itself: a partial read differs from
+    /// line to line. (A UPC-E or EAN-8 read inside a longer code is the same on every line.)
     static constexpr int agreeingScanlines = 10;
 
-    /// Returns true when barcodes of this symbology need a second read.
-    [[nodiscard]] static bool needsSecondRead(const DecoderProtocol::Barcode &barcode);
+    /// Returns true when this read needs a second one: ITF, UPC-E, EAN-8, and Code 39 read by zbar.
+    [[nodiscard]] static bool needsSecondRead(const Read &read);
 
     /// Offers a read; returns the barcode to take when it ends the search, else nullopt (it is then
     /// remembered for later reads to agree with).

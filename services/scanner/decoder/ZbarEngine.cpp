@@ -29,6 +29,8 @@ const char *zxingName(zbar::zbar_symbol_type_t type)
         return "QRCode";
     case zbar::ZBAR_I25:
         return "ITF";
+    case zbar::ZBAR_CODE39:
+        return "Code39";
     default:
         return nullptr;
     }
@@ -44,7 +46,7 @@ std::vector<DecoderProtocol::Barcode> readWithZbar(const LumImage &image, ZbarSy
     std::unique_ptr<zbar_image_scanner_t, void (*)(zbar_image_scanner_t *)> scanner(zbar_image_scanner_create(),
                                                                                     zbar_image_scanner_destroy);
     zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
-    for (auto type : {ZBAR_EAN8, ZBAR_EAN13, ZBAR_UPCA, ZBAR_UPCE, ZBAR_CODE128, ZBAR_QRCODE})
+    for (auto type : {ZBAR_EAN8, ZBAR_EAN13, ZBAR_UPCA, ZBAR_UPCE, ZBAR_CODE128, ZBAR_QRCODE, ZBAR_CODE39})
         zbar_image_scanner_set_config(scanner.get(), type, ZBAR_CFG_ENABLE, 1);
     if (symbols == ZbarSymbols::withInterleaved2of5)
         zbar_image_scanner_set_config(scanner.get(), ZBAR_I25, ZBAR_CFG_ENABLE, 1);

@@ -45,6 +45,8 @@ private slots:
             << read("UPC-E", "04904144", zxing) << read("UPC-E", "04904144", zbar, true) << true;
         QTest::newRow("itf-one-reader-two-scales")
             << read("ITF", "78901231", zxing) << read("ITF", "78901231", zxing) << false;
+        QTest::newRow("code39-zbar-then-zxing")
+            << read("Code39", "CARD19307246", zbar) << read("Code39", "CARD19307246", zxing) << true;
         QTest::newRow("itf-other-reader")
             << read("ITF", "12345678901231", zxing) << read("ITF", "12345678901231", zbar) << true;
     }
@@ -76,6 +78,10 @@ private slots:
         // A UPC-E read inside a longer code is the same on every scan line: lines do not count.
         QTest::newRow("upce-many-scanlines") << read("UPC-E", "02212166", Reader::zbar, false, 50) << false;
         QTest::newRow("ean8-alone") << read("EAN-8", "56827873", Reader::zxing) << false;
+        // ZXing's Code 39 reader checks the quiet zones; zbar's reads in part at times.
+        QTest::newRow("code39-zxing") << read("Code39", "CARD19307246", Reader::zxing) << true;
+        QTest::newRow("code39-zbar-few-scanlines") << read("Code39", "CARD193", Reader::zbar, false, 3) << false;
+        QTest::newRow("code39-zbar-many-scanlines") << read("Code39", "CARD19307246", Reader::zbar, false, 40) << true;
     }
 
     void testFirstReadDecides()
