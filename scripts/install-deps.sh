@@ -22,6 +22,8 @@ packages=(
   fonts-inter fonts-noto-core fonts-noto-color-emoji
   # tests, benchmarks, fuzzing
   libbenchmark-dev clang libclang-rt-14-dev zbar-tools hyperfine unzip zipcmp python3 wrk xvfb xauth
+  # drawing barcode picture sets for the scanner report (bench/scanner/make_samples.py)
+  zint python3-pil
   # tests that play the window system (focus loss, application state): QWindowSystemInterface
   qt6-base-private-dev
   # the signing key in a PKCS#11 token: OpenSSL's pkcs11 engine, and SoftHSM2 as the token in tests
