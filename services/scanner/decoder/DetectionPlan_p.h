@@ -29,13 +29,12 @@ namespace tessera {
 ///   15. ZXing on a picture under 400 px framed in white and enlarged 3 times: a tightly cropped code
 ///      with modules of one or two pixels, which the detectors cannot find as it is.
 /// Every ZXing pass tries harder, tries the 90-degree turns and stops at the first symbol.
-/// A first barcode that one reader alone may get wrong (ITF, UPC-E, EAN-8: no check character, or a
-/// short symbol that also turns up inside a longer one) ends the search only when a second read agrees:
-/// a later pass, many of zbar's scan lines (for ITF, whose misreads are partial and differ from line
-/// to line), or, after the passes, a second opinion (zbar with Interleaved 2 of 5, ZXing with its
-/// global-histogram binarizer, zbar with Interleaved 2 of 5 on the picture enlarged twice when it is
-/// under 1000 px).
-/// An unconfirmed read is dropped: no result rather than a wrong one.
+/// A first barcode that one reader alone may get wrong (ITF, UPC-E, EAN-8, zbar's Code 39: no check
+/// character, or a short symbol that also turns up inside a longer one) ends the search only when a
+/// second read agrees (see ReadAgreement): a later pass, many of zbar's scan lines (for ITF and Code
+/// 39, whose misreads are partial and differ from line to line), or, after the passes, a second opinion (zbar with
+/// Interleaved 2 of 5, ZXing with its global-histogram binarizer, zbar with Interleaved 2 of 5 on the picture enlarged
+/// twice when it is under 1000 px). An unconfirmed read is dropped: no result rather than a wrong one.
 [[nodiscard]] std::vector<DecoderProtocol::Barcode> detectBarcodes(const LumImage &image, std::uint32_t firstPass,
                                                                    const std::function<void(std::uint32_t)> &onPass);
 
