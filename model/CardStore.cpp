@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tessera {
 
 namespace {
@@ -27,37 +29,52 @@ CardStore::CardStore(QObject *parent)
 }
 
 CardStore::CardStore(const QString &directory, QObject *parent)
+    : CardStore(directory, deferLoading, parent)
+{
+    finishLoading(readFile(directory));
+}
+
+CardStore::CardStore(const QString &directory, DeferredLoading, QObject *parent)
     : QObject(parent)
     , m_directory(directory)
     , m_filePath(QDir(directory).filePath(fileName))
 {
-    load();
+}
+
+CardFileContents CardStore::readFile(const QString &directory)
+{
+    CardFileContents contents;
+    QFile file(QDir(directory).filePath(fileName));
+    if (!file.open(QIODevice::ReadOnly)) {
+        contents.unreadable = file.exists();
+        return contents;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        contents.unreadable = true;
+        return contents;
+    }
+    auto cards = CardJson::decodeList(bytes);
+    if (!cards) {
+        contents.unreadable = true;
+        return contents;
+    }
+    contents.cards = std::move(*cards);
+    return contents;
+}
+
+void CardStore::finishLoading(CardFileContents contents)
+{
+    Q_EMIT cardsAboutToChange();
+    m_cards = std::move(contents.cards);
+    Q_EMIT cardsChanged();
+    m_keepUnreadableFile = contents.unreadable;
     m_loadedUnreadableFile = m_keepUnreadableFile;
     // Kept right away, so that the list can say from the start where the old cards are; a failure
     // here is tried again, and reported, by the first save.
     if (m_keepUnreadableFile)
         (void)keepUnreadableFile();
     removeStaleTemporaryFiles();
-}
-
-void CardStore::load()
-{
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_keepUnreadableFile = file.exists();
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_keepUnreadableFile = true;
-        return;
-    }
-    auto cards = CardJson::decodeList(bytes);
-    if (!cards) {
-        m_keepUnreadableFile = true;
-        return;
-    }
-    m_cards = std::move(*cards);
 }
 
 void CardStore::removeStaleTemporaryFiles() const
@@ -101,6 +118,19 @@ bool CardStore::append(const QList<CardStyle> &cards)
     m_cards.append(cards);
     Q_EMIT cardsChanged();
     return save();
+}
+
+void CardStore::insertCard(qsizetype index, const CardStyle &card)
+{
+    Q_EMIT cardsAboutToChange();
+    auto found
+        = std::find_if(m_cards.begin(), m_cards.end(), [&](const CardStyle &stored) { return stored.id == card.id; });
+    if (found != m_cards.end())
+        *found = card;
+    else
+        m_cards.insert(std::clamp<qsizetype>(index, 0, m_cards.size()), card);
+    Q_EMIT cardsChanged();
+    save();
 }
 
 void CardStore::deleteCard(const CardStyle &card)

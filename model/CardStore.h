@@ -17,6 +17,14 @@ namespace tessera {
 /// the first save, which does not replace the file before they are kept), and keptUnreadableFile
 /// names the copy until a save succeeds. A failed save keeps the change in memory and is reported
 /// through saveError; the next change tries again.
+/// What cards.json held when it was read: its cards, or the sign that a file is there that cannot be
+/// used (which loads as no cards). A plain value; CardStore::readFile() makes it on any thread.
+struct CardFileContents
+{
+    QList<CardStyle> cards;
+    bool unreadable = false;
+};
+
 class CardStore : public QObject
 {
     Q_OBJECT
@@ -29,6 +37,18 @@ public:
     explicit CardStore(const QString &directory, QObject *parent = nullptr);
     explicit CardStore(QObject *parent = nullptr);
 
+    /// Marks the constructor that does not read cards.json: the list stays empty until
+    /// finishLoading() is given what readFile() read, and nothing may change it before.
+    enum DeferredLoading { deferLoading };
+    CardStore(const QString &directory, DeferredLoading, QObject *parent = nullptr);
+
+    /// Reads and decodes `directory`/cards.json. Touches nothing else; safe on any thread, so the
+    /// file can be read while the window is being built.
+    [[nodiscard]] static CardFileContents readFile(const QString &directory);
+    /// Takes the list that readFile() read, as the loading constructor would have; observers are
+    /// notified as for any change, and nothing is written.
+    void finishLoading(CardFileContents contents);
+
     [[nodiscard]] const QList<CardStyle> &cards() const { return m_cards; }
     [[nodiscard]] QString filePath() const { return m_filePath; }
 
@@ -40,6 +60,10 @@ public:
 
     /// Appends `cards` at the end of the list in one change and one save. Returns what save() returns.
     bool append(const QList<CardStyle> &cards);
+
+    /// Puts `card` back at `index` of the list (clamped to the list's ends), or replaces the card
+    /// with the same id where it stands; then saves. Used to undo a deletion.
+    void insertCard(qsizetype index, const CardStyle &card);
 
     /// Removes every card with the id of `card` (its other fields do not matter); then saves, also
     /// when nothing matched.
@@ -71,7 +95,6 @@ Q_SIGNALS:
     void keptUnreadableFileChanged();
 
 private:
-    void load();
     void removeStaleTemporaryFiles() const;
     [[nodiscard]] int keepUnreadableFile();
     void setSaveError(const QString &message);

@@ -124,6 +124,28 @@ private Q_SLOTS:
         QVERIFY(CardStore(m_dir.path()).cards().isEmpty());
     }
 
+    void insertCardPutsADeletedCardBackWhereItWas()
+    {
+        CardStore store(m_dir.path());
+        const CardStyle a = cardTitled(QStringLiteral("A"));
+        const CardStyle b = cardTitled(QStringLiteral("B"));
+        const CardStyle c = cardTitled(QStringLiteral("C"));
+        for (const CardStyle &card : {a, b, c})
+            store.upsert(card);
+        store.deleteCard(b);
+        store.insertCard(1, b);
+        QCOMPARE(store.cards(), (QList<CardStyle>{a, b, c}));
+        QCOMPARE(CardStore(m_dir.path()).cards(), store.cards());
+
+        // Past the end it appends; a card that is still there is replaced where it stands.
+        store.deleteCard(c);
+        store.insertCard(7, c);
+        CardStyle renamedA = a;
+        renamedA.title = QStringLiteral("A2");
+        store.insertCard(2, renamedA);
+        QCOMPARE(store.cards(), (QList<CardStyle>{renamedA, b, c}));
+    }
+
     void emptyArrayFileLoadsWithoutKeepingACopy()
     {
         writeAll(cardsPath(), " [ ] ");
