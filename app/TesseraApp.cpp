@@ -4,12 +4,14 @@
 #include "app/IconProvider_p.h"
 #include "app/QmlAddPassPresenter.h"
 #include "app/WalletHandOff.h"
+#include "app/WindowState.h"
 #include "model/DataLocation.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(TesseraPlugin)
@@ -25,7 +27,8 @@ TesseraApp::TesseraApp()
 
 TesseraApp::TesseraApp(const QString &dataDirectory)
     : m_dataDirectory(dataDirectory)
-    , m_store(dataDirectory)
+    , m_store(dataDirectory, CardStore::deferLoading)
+    , m_storeFile(QtConcurrent::run(&CardStore::readFile, dataDirectory))
 {
     CardStoreSingleton::setInstance(&m_store);
     prepareEngine(m_engine);
@@ -59,10 +62,34 @@ void TesseraApp::prepareEngine(QQmlEngine &engine)
     engine.addImageProvider(QStringLiteral("icons"), new IconProvider);
 }
 
+CardStore &TesseraApp::store()
+{
+    finishLoadingStore();
+    return m_store;
+}
+
+void TesseraApp::finishLoadingStore()
+{
+    if (!m_storeFile.isValid())
+        return;
+    CardFileContents contents = m_storeFile.takeResult();
+    m_storeFile = {};
+    m_store.finishLoading(std::move(contents));
+}
+
 bool TesseraApp::load()
 {
+    // The screens are compiled and built while cards.json is read; the list then takes the cards
+    // before the window draws its first frame.
     m_engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tessera/Main.qml")));
-    return window() != nullptr;
+    finishLoadingStore();
+    QQuickWindow *shown = window();
+    if (!shown)
+        return false;
+    // The size and place of the last run; kept again when the window is closed.
+    WindowState::keep(*shown);
+    shown->setVisible(true);
+    return true;
 }
 
 QQuickWindow *TesseraApp::window() const

@@ -3,6 +3,7 @@
 #include "model/CardStore.h"
 #include "services/signing/SigningSession.h"
 
+#include <QFuture>
 #include <QQmlApplicationEngine>
 #include <QString>
 
@@ -21,17 +22,20 @@ class WalletHandOff;
 class TesseraApp
 {
 public:
-    /// Loads `dataDirectory`/cards.json (default: dataDirectory()). Nothing is shown yet.
+    /// Starts reading `dataDirectory`/cards.json (default: dataDirectory()) on the thread pool, so
+    /// that it is read while load() builds the window. Nothing is shown yet.
     explicit TesseraApp(const QString &dataDirectory);
     TesseraApp();
     ~TesseraApp();
     TesseraApp(const TesseraApp &) = delete;
     TesseraApp &operator=(const TesseraApp &) = delete;
 
-    /// Loads Main.qml and shows its window. Returns false when it does not load.
+    /// Loads Main.qml, then the cards that were read meanwhile, and shows its window (the first
+    /// frame shows the cards). Returns false when it does not load.
     [[nodiscard]] bool load();
 
-    [[nodiscard]] CardStore &store() { return m_store; }
+    /// The store, with its cards loaded (this waits for the file when it is still being read).
+    [[nodiscard]] CardStore &store();
     [[nodiscard]] QQmlApplicationEngine &engine() { return m_engine; }
     /// The main window, or nullptr before load() succeeded.
     [[nodiscard]] QQuickWindow *window() const;
@@ -42,8 +46,11 @@ public:
     static void prepareEngine(QQmlEngine &engine);
 
 private:
+    void finishLoadingStore();
+
     QString m_dataDirectory;
     CardStore m_store;
+    QFuture<CardFileContents> m_storeFile;
     SigningSession m_signing;
     QQmlApplicationEngine m_engine;
     std::unique_ptr<QmlAddPassPresenter> m_presenter;
