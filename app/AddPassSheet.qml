@@ -10,7 +10,9 @@ Popup {
     required property AddPassSheetModel sheet
 
     z: 100
-    width: parent ? parent.width : 0
+    // As wide as the screens: on a wide window it keeps their width, centred.
+    width: parent ? Math.min(parent.width, 720) : 0
+    x: parent ? (parent.width - width) / 2 : 0
     height: parent ? parent.height - topGap : 0
     readonly property int topGap: 12
     // How far below its place the sheet is while it slides in or out.

@@ -16,6 +16,20 @@ Page {
 
     background: Rectangle { color: Theme.groupedBackground }
 
+    // Escape goes back from a pushed editor (a sheet handles Escape itself); Ctrl+S saves.
+    focus: true
+    Keys.onEscapePressed: event => {
+        if (page.StackView.index > 0)
+            page.StackView.view.pop()
+        else
+            event.accepted = false
+    }
+    Shortcut {
+        sequences: [StandardKey.Save]
+        enabled: page.StackView.status === StackView.Active
+        onActivated: editor.saveAndClose()
+    }
+
     CardEditorModel {
         id: editor
         store: CardStore
@@ -158,6 +172,13 @@ Page {
                     enabled: !editor.isScanning
                     onClicked: barcodeDialog.open()
                 }
+                FormButton {
+                    separator: true
+                    iconName: "barcode"
+                    text: "Arată codul"
+                    enabled: editor.hasBarcode
+                    onClicked: showCodeView.show(editor.title, editor.barcodeValue, editor.barcodeFormatIndex)
+                }
             }
 
             // 4
@@ -282,6 +303,9 @@ Page {
         colorSheet.present(label, editor[target])
     }
 
+    ShowCodeView {
+        id: showCodeView
+    }
     ColorSheet {
         id: colorSheet
         // Over the whole window, also when the editor sits in a sheet.

@@ -1,9 +1,14 @@
 #include "app/CardListModel.h"
 
 #include "app/CardVisuals.h"
+#include "app/SearchText.h"
 #include "model/CardStore.h"
 
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
+#include <utility>
 
 namespace tessera {
 
@@ -28,27 +33,47 @@ void CardListModel::setStore(CardStore *store)
             endChange();
         });
     }
+    forgetDeleted();
     endChange();
     Q_EMIT storeChanged();
 }
 
 bool CardListModel::isEmpty() const
 {
-    return rowCount() == 0;
+    return !m_store || m_store->cards().isEmpty();
+}
+
+void CardListModel::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    const QStringList terms = SearchText::terms(text);
+    if (terms != m_terms) {
+        m_terms = terms;
+        beginChange();
+        endChange();
+    }
+    Q_EMIT searchTextChanged();
+}
+
+bool CardListModel::hasNoMatch() const
+{
+    return !isEmpty() && m_rows.isEmpty();
 }
 
 int CardListModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !m_store)
+    if (parent.isValid())
         return 0;
-    return int(m_store->cards().size());
+    return int(m_rows.size());
 }
 
 QVariant CardListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const CardStyle &card = m_store->cards().at(index.row());
+    const CardStyle &card = m_store->cards().at(m_rows.at(index.row()));
     switch (role) {
     case CardIdRole:
         return card.idText();
@@ -65,14 +90,51 @@ QVariant CardListModel::data(const QModelIndex &index, int role) const
         return card.useGradient;
     case ForegroundColorRole:
         return CardVisuals::colorOf(card.foregroundColorHex);
-    case LogoSourceRole: {
-        auto cached = m_logoSources.constFind(card.id);
-        if (cached == m_logoSources.cend())
-            cached = m_logoSources.insert(card.id, CardVisuals::logoSource(card.logoImageData));
-        return *cached;
+    case LogoSourceRole:
+        return logoSource(card);
+    case BarcodeValueRole:
+        return card.barcodeValue;
+    case BarcodeFormatIndexRole: {
+        const auto &all = BarcodeFormats::allCases;
+        return int(std::find(all.begin(), all.end(), card.barcodeFormat) - all.begin());
     }
     default:
         return {};
+    }
+}
+
+QUrl CardListModel::logoSource(const CardStyle &card) const
+{
+    if (!card.logoImageData || card.logoImageData->isEmpty())
+        return {};
+    const QByteArray &bytes = *card.logoImageData;
+    auto found = m_logos.find(card.id);
+    if (found != m_logos.end() && (found->bytes.constData() == bytes.constData() || found->bytes == bytes))
+        return found->source; // ready, or still being made
+    m_logos.insert(card.id, Logo{bytes, {}});
+    // Decoding a large logo takes milliseconds: it is done on the pool, and the row changes when
+    // the small picture is ready.
+    auto *self = const_cast<CardListModel *>(this);
+    QtConcurrent::run([bytes] {
+        return CardVisuals::logoSource(bytes);
+    }).then(self, [self, id = card.id, bytes](const QUrl &source) { self->logoReady(id, bytes, source); });
+    return {};
+}
+
+void CardListModel::logoReady(const QUuid &id, const QByteArray &bytes, const QUrl &source)
+{
+    auto found = m_logos.find(id);
+    if (found == m_logos.end() || found->bytes.constData() != bytes.constData())
+        return; // the card's logo changed meanwhile; a newer one is on its way
+    found->source = source;
+    if (!m_store || source.isEmpty())
+        return;
+    const QList<CardStyle> &cards = m_store->cards();
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        if (cards.at(m_rows.at(row)).id == id) {
+            const QModelIndex changed = index(int(row));
+            Q_EMIT dataChanged(changed, changed, {LogoSourceRole});
+        }
     }
 }
 
@@ -87,6 +149,8 @@ QHash<int, QByteArray> CardListModel::roleNames() const
         {UseGradientRole, "useGradient"},
         {ForegroundColorRole, "foregroundColor"},
         {LogoSourceRole, "logoSource"},
+        {BarcodeValueRole, "barcodeValue"},
+        {BarcodeFormatIndexRole, "barcodeFormatIndex"},
     };
 }
 
@@ -97,14 +161,63 @@ void CardListModel::deleteRows(const QList<int> &offsets)
     QList<int> sorted = offsets;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    QList<CardStyle> doomed;
+    QList<Deleted> doomed;
     const QList<CardStyle> &cards = m_store->cards();
     for (const int offset : std::as_const(sorted)) {
-        if (offset >= 0 && offset < cards.size())
-            doomed.append(cards.at(offset));
+        if (offset >= 0 && offset < m_rows.size())
+            doomed.append(Deleted{m_rows.at(offset), cards.at(m_rows.at(offset))});
     }
-    for (const CardStyle &card : std::as_const(doomed))
-        m_store->deleteCard(card);
+    if (doomed.isEmpty())
+        return;
+    for (const Deleted &deleted : std::as_const(doomed))
+        m_store->deleteCard(deleted.card);
+    m_deleted = doomed;
+    Q_EMIT canUndoDeleteChanged();
+}
+
+void CardListModel::undoDelete()
+{
+    if (m_deleted.isEmpty())
+        return;
+    const QList<Deleted> deleted = std::exchange(m_deleted, {});
+    // In ascending order of their old places, each goes back where it stood among the others.
+    if (m_store) {
+        for (const Deleted &card : deleted)
+            m_store->insertCard(card.index, card.card);
+    }
+    Q_EMIT canUndoDeleteChanged();
+}
+
+void CardListModel::forgetDeleted()
+{
+    if (m_deleted.isEmpty())
+        return;
+    m_deleted.clear();
+    Q_EMIT canUndoDeleteChanged();
+}
+
+int CardListModel::rowOf(const QString &cardId) const
+{
+    if (!m_store)
+        return -1;
+    const QList<CardStyle> &cards = m_store->cards();
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        if (cards.at(m_rows.at(row)).idText() == cardId)
+            return int(row);
+    }
+    return -1;
+}
+
+void CardListModel::refilter()
+{
+    m_rows.clear();
+    if (!m_store)
+        return;
+    const QList<CardStyle> &cards = m_store->cards();
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        if (SearchText::matches(cards.at(i), m_terms))
+            m_rows.append(i);
+    }
 }
 
 void CardListModel::beginChange()
@@ -119,13 +232,27 @@ void CardListModel::endChange()
 {
     if (!m_resetting)
         return;
-    m_logoSources.clear();
+    refilter();
+    // Logos of cards that are gone are dropped; the others stay, so rows keep their pictures.
+    if (m_store) {
+        QSet<QUuid> present;
+        for (const CardStyle &card : m_store->cards())
+            present.insert(card.id);
+        m_logos.removeIf([&](const auto &entry) { return !present.contains(entry.key()); });
+    } else {
+        m_logos.clear();
+    }
     endResetModel();
     m_resetting = false;
     const bool empty = isEmpty();
     if (empty != m_wasEmpty) {
         m_wasEmpty = empty;
         Q_EMIT emptyChanged();
+    }
+    const bool noMatch = hasNoMatch();
+    if (noMatch != m_hadNoMatch) {
+        m_hadNoMatch = noMatch;
+        Q_EMIT noMatchChanged();
     }
 }
 

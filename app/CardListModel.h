@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -13,14 +14,21 @@
 
 namespace tessera {
 
-/// The card list's rows: one per card of the store, in the store's order. Follows every change of
-/// the store (a reset per change: the store rewrites its whole list at once).
+/// The card list's rows: one per card of the store that matches the search text, in the store's
+/// order. Follows every change of the store (a reset per change: the store rewrites its whole list
+/// at once).
+///
+/// Row logos are made off the GUI thread, only for the rows a view asks for: until a row's logo is
+/// ready its logoSource is empty, then the row's data changes.
 class CardListModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(CardStore *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(bool empty READ isEmpty NOTIFY emptyChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(bool noMatch READ hasNoMatch NOTIFY noMatchChanged)
+    Q_PROPERTY(bool canUndoDelete READ canUndoDelete NOTIFY canUndoDeleteChanged)
 
 public:
     enum Roles {
@@ -32,6 +40,8 @@ public:
         UseGradientRole,
         ForegroundColorRole,
         LogoSourceRole,
+        BarcodeValueRole,
+        BarcodeFormatIndexRole, ///< the format's place in BarcodeFormats::allCases
     };
     Q_ENUM(Roles)
 
@@ -41,31 +51,71 @@ public:
     /// Observes `store` from now on; nullptr shows no rows.
     void setStore(CardStore *store);
 
-    /// True while the store holds no card (the list shows its empty state then).
+    /// True while the store holds no card (the list shows its empty state then), whatever the search.
     [[nodiscard]] bool isEmpty() const;
+
+    /// The search text; empty (the default) shows every card. See SearchText::matches().
+    [[nodiscard]] QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    /// True while the store has cards but none matches the search text.
+    [[nodiscard]] bool hasNoMatch() const;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-    /// Deletes the cards at `offsets` of the current list. Every card is looked up before the first
-    /// one is deleted, so that each offset names the card that was shown there. Offsets outside the
-    /// list and repeated offsets are ignored.
+    /// Deletes the cards shown at row `offsets`. Every card is looked up before the first one is
+    /// deleted, so that each offset names the card that was shown there. Offsets outside the list and
+    /// repeated offsets are ignored. The deleted cards can be put back with undoDelete().
     Q_INVOKABLE void deleteRows(const QList<int> &offsets);
+
+    /// True while the cards of the last deleteRows() can be put back.
+    [[nodiscard]] bool canUndoDelete() const { return !m_deleted.isEmpty(); }
+    /// Puts the cards of the last deleteRows() back at their old places in the store (which saves)
+    /// and forgets them. Does nothing when there is nothing to undo.
+    Q_INVOKABLE void undoDelete();
+    /// Forgets the last deletion: it can no longer be undone.
+    Q_INVOKABLE void forgetDeleted();
+
+    /// The row that shows the card with id text `cardId`, or -1.
+    Q_INVOKABLE int rowOf(const QString &cardId) const;
 
 Q_SIGNALS:
     void storeChanged();
     void emptyChanged();
+    void searchTextChanged();
+    void noMatchChanged();
+    void canUndoDeleteChanged();
 
 private:
+    struct Logo
+    {
+        QByteArray bytes; ///< the logo the source was (or is being) made from
+        QUrl source; ///< empty while it is being made
+    };
+    struct Deleted
+    {
+        qsizetype index; ///< its place in the store's list before the deletion
+        CardStyle card;
+    };
+
     void beginChange();
     void endChange();
+    void refilter();
+    [[nodiscard]] QUrl logoSource(const CardStyle &card) const;
+    void logoReady(const QUuid &id, const QByteArray &bytes, const QUrl &source);
 
     QPointer<CardStore> m_store;
+    QString m_searchText;
+    QStringList m_terms;
+    /// The store indices of the shown rows, in order.
+    QList<qsizetype> m_rows;
     bool m_wasEmpty = true;
+    bool m_hadNoMatch = false;
     bool m_resetting = false;
-    /// Preview logos by card id, made on first use and dropped on every change of the list.
-    mutable QHash<QUuid, QUrl> m_logoSources;
+    QList<Deleted> m_deleted;
+    /// Row logos by card id; kept across changes of the list while the card's logo bytes stay.
+    mutable QHash<QUuid, Logo> m_logos;
 };
 
 } // namespace tessera

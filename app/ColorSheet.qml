@@ -30,7 +30,9 @@ Popup {
     modal: true
     focus: true
     padding: 0
-    width: parent ? parent.width : 0
+    // As wide as the screens: on a wide window it keeps their width, centred.
+    width: parent ? Math.min(parent.width, 720) : 0
+    x: parent ? (parent.width - width) / 2 : 0
     height: Math.min(parent ? parent.height - 12 : 0, content.implicitHeight + 24)
     y: parent ? parent.height - height : 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -5,9 +5,56 @@ import Tessera
 
 // The card list, home of the app: one row per stored card, the plus button for a new card, swipe a
 // row to delete it, tap it to edit it; an empty state while there is no card.
+// Around that: a search field (Ctrl+F, or just type), a keyboard selection (arrows, Enter opens,
+// Delete deletes, Space or the context menu shows the code, Ctrl+N a new card) and, after a
+// deletion, "Card șters" with "Anulează" for five seconds.
 Page {
     id: root
     background: Rectangle { color: Theme.groupedBackground }
+
+    /// Opens the editor for the card with id text `cardId`.
+    function openCard(cardId) {
+        root.StackView.view.push(editorPage, { cardId: cardId })
+    }
+    /// Deletes the card of row `row`, keeping the selection at that place, and offers to undo it.
+    function deleteRow(row) {
+        if (row < 0 || row >= list.count)
+            return
+        cards.deleteRows([row])
+        list.currentIndex = Math.min(row, list.count - 1)
+        undoBar.show()
+    }
+    /// Opens the editor for the selected card.
+    function openSelected() {
+        if (list.currentItem)
+            openCard(list.currentItem.cardId)
+    }
+    /// Shows the code of the card of row `row`.
+    function showCode(row) {
+        const item = list.itemAtIndex(row)
+        if (item)
+            showCodeView.show(item.title, item.barcodeValue, item.barcodeFormatIndex)
+    }
+
+    StackView.onActivated: list.forceActiveFocus()
+    Component.onCompleted: list.forceActiveFocus()
+
+    Shortcut {
+        sequences: [StandardKey.Find]
+        enabled: root.StackView.status === StackView.Active && !cards.empty
+        onActivated: search.forceActiveFocus()
+    }
+    Shortcut {
+        // Space on the list shows the selected card's code.
+        sequence: "Space"
+        enabled: list.activeFocus
+        onActivated: root.showCode(list.currentIndex)
+    }
+    Shortcut {
+        sequences: [StandardKey.New]
+        enabled: root.StackView.status === StackView.Active
+        onActivated: newCardSheet.present()
+    }
 
     CardListModel {
         id: cards
@@ -30,6 +77,17 @@ Page {
             id: transferBar
             Layout.fillWidth: true
             store: CardStore
+        }
+
+        SearchField {
+            id: search
+            visible: !cards.empty
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 8
+            onTextChanged: cards.searchText = text
+            onDone: list.forceActiveFocus()
         }
 
         Rectangle {
@@ -89,6 +147,34 @@ Page {
             topMargin: 56
             bottomMargin: 120
             boundsBehavior: Flickable.StopAtBounds
+            activeFocusOnTab: true
+            keyNavigationEnabled: true
+            Accessible.role: Accessible.List
+            Accessible.name: "Cardurile mele"
+
+            // The selection starts on the first card, and stays on the list when its rows change.
+            onCountChanged: if (currentIndex < 0 && count > 0) currentIndex = 0
+
+            Keys.onReturnPressed: root.openSelected()
+            Keys.onEnterPressed: root.openSelected()
+            Keys.onDeletePressed: root.deleteRow(currentIndex)
+            Keys.onMenuPressed: if (currentItem) currentItem.openMenu()
+            Keys.onEscapePressed: event => {
+                if (search.text !== "")
+                    search.clear()
+                else
+                    event.accepted = false
+            }
+            // Typing on the list starts a search.
+            Keys.onPressed: event => {
+                if (event.text.length > 0 && event.text.trim().length > 0
+                        && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
+                        && search.visible) {
+                    search.forceActiveFocus()
+                    search.insert(search.cursorPosition, event.text)
+                    event.accepted = true
+                }
+            }
 
             // Each row is the 90-point frame of its card plus 4 above and below. The card, taller
             // than its frame, stands out of it centred, so the cards stack like a wallet: every
@@ -104,6 +190,9 @@ Page {
                 required property bool useGradient
                 required property color foregroundColor
                 required property url logoSource
+                required property string barcodeValue
+                required property int barcodeFormatIndex
+                readonly property bool selected: ListView.isCurrentItem && list.activeFocus
                 readonly property real cardTop: topPadding + (availableHeight - preview.height) / 2
                 readonly property bool isLast: index === ListView.view.count - 1
 
@@ -111,6 +200,7 @@ Page {
                 width: ListView.view.width
                 height: 98
                 padding: 0
+                focusPolicy: Qt.NoFocus
                 leftPadding: 20
                 rightPadding: 20
                 topPadding: 4
@@ -142,6 +232,42 @@ Page {
                         logoSource: row.logoSource
                         opacity: row.pressed ? 0.85 : 1
                     }
+                    Rectangle {
+                        // The keyboard selection: a ring around the part of the card that shows.
+                        visible: row.selected
+                        x: -4
+                        y: row.cardTop - 4
+                        width: parent.width + 8
+                        height: (row.isLast ? preview.height : row.height) + 4
+                        radius: 20
+                        color: "transparent"
+                        border.width: 3
+                        border.color: Theme.accent
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        acceptedButtons: Qt.RightButton
+                        onClicked: mouse => row.openMenu(mouse.x, mouse.y)
+                    }
+                }
+
+                /// The row's context menu, at a point of its content or below its top-left corner.
+                function openMenu(x, y) {
+                    list.currentIndex = index
+                    rowMenu.popup(contentItem, x === undefined ? 20 : x, y === undefined ? 20 : y)
+                }
+                Menu {
+                    id: rowMenu
+                    MenuItem {
+                        text: "Arată codul"
+                        Accessible.name: text
+                        onTriggered: root.showCode(row.index)
+                    }
+                    MenuItem {
+                        text: "Șterge"
+                        Accessible.name: text
+                        onTriggered: root.deleteRow(row.index)
+                    }
                 }
 
                 swipe.right: Item {
@@ -160,7 +286,7 @@ Page {
                         opacity: deleteAction.SwipeDelegate.pressed ? 0.8 : 1
                         Accessible.name: "Șterge"
                         Accessible.role: Accessible.Button
-                        SwipeDelegate.onClicked: cards.deleteRows([row.index])
+                        SwipeDelegate.onClicked: root.deleteRow(row.index)
                         Text {
                             anchors.centerIn: parent
                             text: "Șterge"
@@ -171,7 +297,10 @@ Page {
                     }
                 }
 
-                onClicked: root.StackView.view.push(editorPage, { cardId: row.cardId })
+                onClicked: {
+                    list.currentIndex = index
+                    root.openCard(row.cardId)
+                }
             }
         }
     }
@@ -206,6 +335,38 @@ Page {
             font.pixelSize: Theme.subheadlineSize
             wrapMode: Text.Wrap
         }
+    }
+
+    Text {
+        // The search found nothing.
+        visible: cards.noMatch
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 64, 320)
+        horizontalAlignment: Text.AlignHCenter
+        text: "Niciun card găsit"
+        color: Theme.secondaryLabel
+        font.pixelSize: Theme.title2Size
+        font.weight: Font.Bold
+        wrapMode: Text.Wrap
+    }
+
+    UndoBar {
+        id: undoBar
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        width: Math.min(parent.width - 32, 420)
+        z: 10
+        onUndo: {
+            cards.undoDelete()
+            list.forceActiveFocus()
+        }
+        onExpired: cards.forgetDeleted()
+    }
+
+    ShowCodeView {
+        id: showCodeView
+        onClosed: list.forceActiveFocus()
     }
 
     Component {

@@ -1,6 +1,8 @@
 #include "app/PassBarcodeImage.h"
+#include "app/WindowState.h"
 #include "model/CardStore.h"
 #include "pass/PngEncoding.h"
+#include "services/scanner/BarcodeScanner.h"
 #include "tests/app/AppSession.h"
 #include "tests/services/wallet/PassFixtures.h"
 #include "tests/signer/DevSignerProcess.h"
@@ -24,12 +26,28 @@ namespace {
 
 const QString noCodeMessage = QStringLiteral("Nu am putut citi niciun cod de bare din poza asta.");
 
-CardStyle sampleCard(const QString &title, const QString &barcode = {})
+CardStyle sampleCard(const QString &title, const QString &barcode = {}, BarcodeFormat format = BarcodeFormat::code128)
 {
     CardStyle card;
     card.title = title;
     card.barcodeValue = barcode;
+    card.barcodeFormat = format;
     return card;
+}
+
+// Types `text` into whatever has the keyboard focus in `window`.
+void typeKeys(QQuickWindow &window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, &window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+QStringList titlesOf(const QList<CardStyle> &cards)
+{
+    QStringList titles;
+    for (const CardStyle &card : cards)
+        titles << card.title;
+    return titles;
 }
 
 QByteArray fileBytes(const QString &path)
@@ -105,6 +123,17 @@ private:
         return nullptr;
     }
 
+    /// The list's search field (not its placeholder text).
+    [[nodiscard]] QQuickItem *searchField() const
+    {
+        const QList<QQuickItem *> items = m_screen->findAll(u"Caută"_qs);
+        for (QQuickItem *item : items) {
+            if (item->inherits("QQuickTextInput"))
+                return item;
+        }
+        return nullptr;
+    }
+
     /// Opens the photo picker labelled `pickerLabel` and double-clicks `fileName` (in the Pictures
     /// folder) in it.
     void pickPhoto(const QString &pickerLabel, const QString &fileName)
@@ -134,6 +163,8 @@ private Q_SLOTS:
         // A home of the test's own, with a Pictures folder for the photo pickers to open in.
         QVERIFY(m_home.isValid());
         qputenv("HOME", m_home.path().toUtf8());
+        qunsetenv("XDG_STATE_HOME");
+        QGuiApplication::setQuitOnLastWindowClosed(false);
         QVERIFY(QDir().mkpath(m_home.filePath(u"Pictures"_qs)));
         QFile notes(m_home.filePath(u"Pictures/notite.txt"_qs));
         QVERIFY(notes.open(QIODevice::WriteOnly));
@@ -144,6 +175,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        QFile::remove(WindowState::filePath());
         m_screen = nullptr;
         m_app = nullptr;
         m_session.reset();
@@ -453,6 +485,266 @@ private Q_SLOTS:
         QVERIFY(m_screen->waitFor(u"Niciun card încă"_qs));
         QVERIFY(m_app->store().cards().isEmpty());
         QCOMPARE(fileBytes(cardsFile()), QByteArray("[]"));
+    }
+
+    // The search field and the keyboard.
+
+    void searchIgnoresCaseAndDiacritics_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("no diacritics") << u"libraria"_qs << QStringList{u"Librăria Centrală"_qs};
+        QTest::newRow("two words") << u"sala forma"_qs << QStringList{u"Sala Formă"_qs};
+        QTest::newRow("capitals and comma-below") << u"ȘTIINȚA"_qs << QStringList{u"Știința Cărții"_qs};
+        QTest::newRow("organisation") << u"carturesti"_qs << QStringList{u"Știința Cărții"_qs};
+        QTest::newRow("barcode value") << u"4012"_qs << QStringList{u"Sala Formă"_qs};
+    }
+    void searchIgnoresCaseAndDiacritics()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, shown);
+        CardStyle books = sampleCard(u"Știința Cărții"_qs);
+        books.organizationName = u"Cărturești"_qs;
+        const QList<CardStyle> cards{sampleCard(u"Librăria Centrală"_qs), sampleCard(u"Sala Formă"_qs, u"401234"_qs),
+                                     books};
+        start(cards);
+        QTest::keyClick(&m_screen->window(), Qt::Key_F, Qt::ControlModifier);
+        QQuickItem *field = searchField();
+        QVERIFY(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        typeKeys(m_screen->window(), query);
+        for (const CardStyle &card : cards) {
+            if (shown.contains(card.title))
+                QTRY_VERIFY(m_screen->find(card.title));
+            else
+                QVERIFY2(m_screen->waitGone(card.title), qPrintable(card.title));
+        }
+
+        // Escape clears the field and brings back the whole list.
+        QTest::keyClick(&m_screen->window(), Qt::Key_Escape);
+        QCOMPARE(field->property("text").toString(), QString());
+        for (const CardStyle &card : cards)
+            QVERIFY(m_screen->waitFor(card.title));
+    }
+
+    void typingOnTheListSearchesAndNoMatchIsSaid()
+    {
+        start({sampleCard(u"Prima"_qs), sampleCard(u"A doua"_qs)});
+        typeKeys(m_screen->window(), u"zzz"_qs);
+        QVERIFY(m_screen->waitFor(u"Niciun card găsit"_qs));
+        QCOMPARE(searchField()->property("text").toString(), u"zzz"_qs);
+        QVERIFY(!m_screen->find(u"Prima"_qs));
+        QVERIFY(!m_screen->find(u"Niciun card încă"_qs)); // the store is not empty
+        QTest::keyClick(&m_screen->window(), Qt::Key_Escape);
+        QVERIFY(m_screen->waitGone(u"Niciun card găsit"_qs));
+        QVERIFY(m_screen->waitFor(u"Prima"_qs));
+    }
+
+    void keysDeleteTheSelectedCardOfAFilteredList()
+    {
+        start(
+            {sampleCard(u"Cafea 1"_qs), sampleCard(u"Ceai"_qs), sampleCard(u"Cafea 2"_qs), sampleCard(u"Cafea 3"_qs)});
+        typeKeys(m_screen->window(), u"cafea"_qs);
+        QVERIFY(m_screen->waitGone(u"Ceai"_qs));
+        // Back on the list, the second shown row is "Cafea 2", the third card of the store.
+        QTest::keyClick(&m_screen->window(), Qt::Key_Down);
+        QTest::keyClick(&m_screen->window(), Qt::Key_Down);
+        QTest::keyClick(&m_screen->window(), Qt::Key_Delete);
+        QVERIFY(m_screen->waitFor(u"Card șters"_qs));
+        QCOMPARE(titlesOf(m_app->store().cards()), (QStringList{u"Cafea 1"_qs, u"Ceai"_qs, u"Cafea 3"_qs}));
+        QCOMPARE(titlesOf(CardStore(m_session->dataDirectory()).cards()), titlesOf(m_app->store().cards()));
+    }
+
+    void keysOpenTheSelectedCardAndTheNewCardSheet()
+    {
+        start({sampleCard(u"Prima"_qs), sampleCard(u"A doua"_qs), sampleCard(u"A treia"_qs)});
+        QQuickWindow &window = m_screen->window();
+        QTest::keyClick(&window, Qt::Key_Down);
+        QTest::keyClick(&window, Qt::Key_Return);
+        QVERIFY(m_screen->waitFor(u"Salvează"_qs));
+        QTRY_VERIFY(titleBar(u"A doua"_qs));
+
+        // Escape goes back; the selection is where it was.
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(m_screen->waitGone(u"Salvează"_qs));
+        QTest::keyClick(&window, Qt::Key_Down);
+        QTest::keyClick(&window, Qt::Key_Enter);
+        QTRY_VERIFY(titleBar(u"A treia"_qs));
+
+        // Ctrl+S saves and closes the editor.
+        QVERIFY(m_screen->type(u"Nume card"_qs, u"A treia, schimbată"_qs));
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(m_screen->waitGone(u"Salvează"_qs));
+        QCOMPARE(m_app->store().cards().at(2).title, u"A treia, schimbată"_qs);
+
+        // Ctrl+N opens the new-card sheet, Ctrl+S in it stores the card.
+        QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(m_screen->waitFor(u"Salvează"_qs));
+        QVERIFY(titleBar(u"Card nou"_qs));
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(m_screen->waitGone(u"Salvează"_qs));
+        QCOMPARE(m_app->store().cards().size(), 4);
+    }
+
+    void everyControlHasAnAccessibleName()
+    {
+        start({sampleCard(u"Prima"_qs, u"1"_qs)});
+        const auto unnamedFocusable = [this] {
+            QStringList unnamed;
+            QList<QQuickItem *> pending{m_screen->window().contentItem()};
+            while (!pending.isEmpty()) {
+                QQuickItem *item = pending.takeLast();
+                if (!item->isVisible())
+                    continue;
+                if (item->activeFocusOnTab()) {
+                    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+                    if (!iface || iface->text(QAccessible::Name).isEmpty())
+                        unnamed << QString::fromLatin1(item->metaObject()->className());
+                }
+                pending.append(item->childItems());
+            }
+            return unnamed;
+        };
+        QCOMPARE(unnamedFocusable(), QStringList());
+        QVERIFY(m_screen->click(u"Prima"_qs));
+        QVERIFY(m_screen->waitFor(u"Salvează"_qs));
+        QCOMPARE(unnamedFocusable(), QStringList());
+    }
+
+    // Undo of a deletion.
+
+    void undoPutsTheCardBackInItsPlace_data()
+    {
+        QTest::addColumn<bool>("bySwipe");
+        QTest::newRow("delete key") << false;
+        QTest::newRow("swipe") << true;
+    }
+    void undoPutsTheCardBackInItsPlace()
+    {
+        QFETCH(bool, bySwipe);
+        start({sampleCard(u"Prima"_qs), sampleCard(u"A doua"_qs), sampleCard(u"A treia"_qs)});
+        const QByteArray before = fileBytes(cardsFile());
+        if (bySwipe) {
+            QQuickItem *row = m_screen->find(u"A doua"_qs);
+            QVERIFY(row);
+            const QPointF centre = row->mapToScene({row->width() / 2, row->height() / 2});
+            m_screen->drag(centre + QPointF(120, 0), centre - QPointF(120, 0));
+            QVERIFY(m_screen->waitFor(u"Șterge"_qs));
+            QVERIFY(m_screen->click(u"Șterge"_qs));
+        } else {
+            QTest::keyClick(&m_screen->window(), Qt::Key_Down);
+            QTest::keyClick(&m_screen->window(), Qt::Key_Delete);
+        }
+        QVERIFY(m_screen->waitFor(u"Card șters"_qs));
+        // The deletion is saved at once.
+        QCOMPARE(titlesOf(CardStore(m_session->dataDirectory()).cards()), (QStringList{u"Prima"_qs, u"A treia"_qs}));
+
+        QVERIFY(m_screen->click(u"Anulează"_qs));
+        QVERIFY(m_screen->waitGone(u"Card șters"_qs));
+        QCOMPARE(titlesOf(m_app->store().cards()), (QStringList{u"Prima"_qs, u"A doua"_qs, u"A treia"_qs}));
+        QCOMPARE(fileBytes(cardsFile()), before);
+        QQuickItem *first = m_screen->find(u"Prima"_qs);
+        QQuickItem *second = m_screen->find(u"A doua"_qs);
+        QVERIFY(first && second);
+        QVERIFY(second->mapToScene({0, 0}).y() > first->mapToScene({0, 0}).y());
+    }
+
+    void theUndoOfferGoesAwayAfterFiveSeconds()
+    {
+        start({sampleCard(u"Prima"_qs), sampleCard(u"A doua"_qs)});
+        QTest::keyClick(&m_screen->window(), Qt::Key_Delete);
+        QVERIFY(m_screen->waitFor(u"Card șters"_qs));
+        QVERIFY(!m_screen->waitGone(u"Card șters"_qs, 4000));
+        QVERIFY(m_screen->waitGone(u"Card șters"_qs, 3000));
+        QCOMPARE(titlesOf(m_app->store().cards()), QStringList{u"A doua"_qs});
+    }
+
+    // "Arată codul": the drawn code is read back by the scanner.
+
+    void theShownCodeScansBackToTheValue_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("fromList");
+        QTest::newRow("QR, from the editor") << int(BarcodeFormat::qr) << u"TESSERA-Ș-42"_qs << false;
+        QTest::newRow("Code 128, from the list") << int(BarcodeFormat::code128) << u"401234567890"_qs << true;
+        QTest::newRow("PDF417, from the list") << int(BarcodeFormat::pdf417) << u"PDF-417-CARD"_qs << true;
+        QTest::newRow("Aztec, from the editor") << int(BarcodeFormat::aztec) << u"AZ-9"_qs << false;
+    }
+    void theShownCodeScansBackToTheValue()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, value);
+        QFETCH(bool, fromList);
+        start({sampleCard(u"Prima"_qs, u"1"_qs), sampleCard(u"Sala"_qs, value, BarcodeFormat(format))});
+        if (fromList) {
+            QTest::keyClick(&m_screen->window(), Qt::Key_Down);
+            QTest::keyClick(&m_screen->window(), Qt::Key_Space);
+        } else {
+            QVERIFY(m_screen->click(u"Sala"_qs));
+            QVERIFY(m_screen->waitFor(u"Arată codul"_qs));
+            QVERIFY(m_screen->click(u"Arată codul"_qs));
+        }
+        QVERIFY(m_screen->waitFor(u"Codul cardului"_qs));
+        QQuickItem *code = m_screen->find(u"Codul cardului"_qs);
+        QTRY_VERIFY(!code->property("drawnSize").toSize().isEmpty());
+        QVERIFY(m_screen->find(value)); // the value in text
+        // Large: the code takes most of the window's width or height.
+        const QSize drawn = code->property("drawnSize").toSize();
+        QVERIFY2(drawn.width() > m_screen->window().width() * 0.6 || drawn.height() > m_screen->window().height() * 0.4,
+                 qPrintable(u"%1x%2"_qs.arg(drawn.width()).arg(drawn.height())));
+
+        QTest::qWait(100); // one frame with the view fully drawn
+        const QImage screen = m_screen->window().grabWindow();
+        const std::optional<BarcodeScanner::Result> read = BarcodeScanner::scanNow(screen);
+        QVERIFY(read);
+        QCOMPARE(read->value, value);
+        QCOMPARE(int(read->format), format);
+
+        QVERIFY(m_screen->click(u"Gata"_qs));
+        QVERIFY(m_screen->waitGone(u"Codul cardului"_qs));
+    }
+
+    void aValueTheFormatCannotCarryIsExplained()
+    {
+        start({sampleCard(u"Librărie"_qs, u"Librărie-7"_qs, BarcodeFormat::code128)});
+        QVERIFY(m_screen->click(u"Librărie"_qs));
+        QVERIFY(m_screen->waitFor(u"Arată codul"_qs));
+        QVERIFY(m_screen->click(u"Arată codul"_qs));
+        const QString why = u"Codul nu poate fi desenat: Code 128 primește doar litere fără diacritice, cifre și semne "
+                            u"de bază, iar valoarea conține „ă”."_qs;
+        QVERIFY(m_screen->waitFor(why));
+        QVERIFY(!m_screen->find(u"Codul cardului"_qs));
+    }
+
+    // The window.
+
+    void theWindowIsResizableAndKeepsItsSizeBetweenRuns()
+    {
+        start({sampleCard(u"Prima"_qs)});
+        QQuickWindow *window = &m_screen->window();
+        QCOMPARE(window->minimumSize(), QSize(360, 560));
+        // Wider than the screens' 720 (the offscreen screen is 800 x 600).
+        window->resize(780, 580);
+        QTRY_COMPARE(window->size(), QSize(780, 580));
+        // On a wide window the list keeps a comfortable width, centred.
+        QQuickItem *list = nullptr;
+        for (QQuickItem *item : m_screen->findAll(u"Cardurile mele"_qs)) {
+            if (item->inherits("QQuickListView"))
+                list = item;
+        }
+        QVERIFY(list);
+        QTRY_COMPARE(list->width(), 720.0);
+        QCOMPARE(list->mapToScene({0, 0}).x(), 30.0);
+
+        QVERIFY(window->close());
+        QVERIFY(QFile::exists(WindowState::filePath()));
+        QVERIFY(!QFile::exists(m_home.filePath(u".config/tessera/tessera.conf"_qs)));
+        m_screen = nullptr;
+        m_app = nullptr;
+        m_session.reset();
+        start();
+        QTRY_COMPARE(m_screen->window().size(), QSize(780, 580));
     }
 
     void anUnreadableCardsFileIsNamedUntilASaveSucceeds()

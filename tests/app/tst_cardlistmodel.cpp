@@ -2,7 +2,9 @@
 #include "model/CardStore.h"
 
 #include <QAbstractItemModelTester>
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -113,6 +115,109 @@ private Q_SLOTS:
         QCOMPARE(titles(model), left);
         CardStore reread(dir.path());
         QCOMPARE(reread.cards().size(), left.size());
+    }
+
+    void searchMatchesWithoutCaseOrDiacritics_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("empty") << QString() << QStringList{u"Librăria Centrală"_qs, u"Sala Formă"_qs, u"ȘTIRBEI"_qs};
+        QTest::newRow("blank") << u"  "_qs << QStringList{u"Librăria Centrală"_qs, u"Sala Formă"_qs, u"ȘTIRBEI"_qs};
+        QTest::newRow("without diacritics") << u"libraria"_qs << QStringList{u"Librăria Centrală"_qs};
+        QTest::newRow("words in any order") << u"forma  sala"_qs << QStringList{u"Sala Formă"_qs};
+        QTest::newRow("cedilla for comma below") << u"şt"_qs << QStringList{u"ȘTIRBEI"_qs};
+        QTest::newRow("organisation") << u"MAGAZIN"_qs << QStringList{u"ȘTIRBEI"_qs};
+        QTest::newRow("barcode value") << u"0042"_qs << QStringList{u"Sala Formă"_qs};
+        QTest::newRow("one word misses") << u"sala carte"_qs << QStringList{};
+    }
+    void searchMatchesWithoutCaseOrDiacritics()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, shown);
+        QTemporaryDir dir;
+        CardStore store(dir.path());
+        store.upsert(card(u"Librăria Centrală"_qs));
+        store.upsert(card(u"Sala Formă"_qs, u"40042"_qs));
+        CardStyle shop = card(u"ȘTIRBEI"_qs);
+        shop.organizationName = u"Magazinul din colț"_qs;
+        store.upsert(shop);
+        CardListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setStore(&store);
+        model.setSearchText(query);
+        QCOMPARE(titles(model), shown);
+        QCOMPARE(model.hasNoMatch(), shown.isEmpty());
+        QVERIFY(!model.isEmpty());
+    }
+
+    // A deletion from a filtered list removes the card shown in that row, and its undo puts it back
+    // where it stood in the whole list, also after other changes.
+    void deletingAFilteredRowAndUndoingIt()
+    {
+        QTemporaryDir dir;
+        CardStore store(dir.path());
+        for (const QString &title : {u"Cafea 1"_qs, u"Ceai"_qs, u"Cafea 2"_qs, u"Cafea 3"_qs})
+            store.upsert(card(title));
+        CardListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setStore(&store);
+        model.setSearchText(u"cafea"_qs);
+        QVERIFY(!model.canUndoDelete());
+        model.deleteRows({1});
+        QCOMPARE(titles(model), (QStringList{u"Cafea 1"_qs, u"Cafea 3"_qs}));
+        QCOMPARE(CardStore(dir.path()).cards().size(), 3);
+        QVERIFY(model.canUndoDelete());
+
+        store.upsert(card(u"Cafea 4"_qs));
+        model.undoDelete();
+        QVERIFY(!model.canUndoDelete());
+        model.setSearchText({});
+        const QStringList order{u"Cafea 1"_qs, u"Ceai"_qs, u"Cafea 2"_qs, u"Cafea 3"_qs, u"Cafea 4"_qs};
+        QCOMPARE(titles(model), order);
+        const CardStore reread(dir.path());
+        QStringList stored;
+        for (const CardStyle &c : reread.cards())
+            stored << c.title;
+        QCOMPARE(stored, order);
+
+        // Forgotten, a deletion stays.
+        model.deleteRows({0});
+        model.forgetDeleted();
+        model.undoDelete();
+        QCOMPARE(model.rowCount(), 4);
+    }
+
+    void logosAreMadeOffTheGuiThreadForTheRowsAsked()
+    {
+        QTemporaryDir dir;
+        CardStore store(dir.path());
+        QImage picture(400, 200, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
+        CardStyle withLogo = card(u"Cu logo"_qs);
+        withLogo.logoImageData = png;
+        store.upsert(withLogo);
+        CardListModel model;
+        model.setStore(&store);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        const QModelIndex row = model.index(0);
+        QVERIFY(row.data(CardListModel::LogoSourceRole).toUrl().isEmpty()); // being made
+        QTRY_COMPARE(changed.count(), 1);
+        const QUrl source = row.data(CardListModel::LogoSourceRole).toUrl();
+        QVERIFY(source.toString().startsWith(u"data:image/png;base64,"_qs));
+        const QImage thumbnail
+            = QImage::fromData(QByteArray::fromBase64(source.toString().section(u',', 1).toLatin1()));
+        QCOMPARE(thumbnail.size(), QSize(108, 108)); // 36 points at three pixels a point
+
+        // Another change of the list keeps it; a new logo makes a new one.
+        store.upsert(card(u"Altul"_qs));
+        QCOMPARE(model.index(0).data(CardListModel::LogoSourceRole).toUrl(), source);
+        withLogo.logoImageData = QByteArray("nu e poză");
+        store.upsert(withLogo);
+        QVERIFY(model.index(0).data(CardListModel::LogoSourceRole).toUrl().isEmpty());
     }
 
     void aStoreThatGoesAwayLeavesNoRows()
