@@ -305,6 +305,7 @@ Page {
 
     ShowCodeView {
         id: showCodeView
+        objectName: "showCode"
     }
     ColorSheet {
         id: colorSheet

@@ -5,12 +5,29 @@
 #include "model/CardStore.h"
 
 #include <QFuture>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <utility>
 
 namespace tessera {
+
+namespace {
+
+// One thread for the logos: the window's first frames keep the other core.
+QThreadPool &logoPool()
+{
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    Q_UNUSED(configured);
+    return pool;
+}
+
+} // namespace
 
 CardListModel::CardListModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -117,7 +134,11 @@ QUrl CardListModel::logoSource(const CardStyle &card) const
     auto *self = const_cast<CardListModel *>(this);
     QtConcurrent::run([bytes] {
         return CardVisuals::logoSource(bytes);
-    }).then(self, [self, id = card.id, bytes](const QUrl &source) { self->logoReady(id, bytes, source); });
+    }).then(self, [self, id = card.id, bytes](const QUrl &source) {
+        // Never inside data(): a view that asked for the row must not see it change under it.
+        QMetaObject::invokeMethod(
+            self, [self, id, bytes, source] { self->logoReady(id, bytes, source); }, Qt::QueuedConnection);
+    });
     return {};
 }
 

@@ -81,6 +81,7 @@ Page {
 
         SearchField {
             id: search
+            objectName: "search"
             visible: !cards.empty
             Layout.fillWidth: true
             Layout.leftMargin: 16
@@ -366,6 +367,7 @@ Page {
 
     ShowCodeView {
         id: showCodeView
+        objectName: "showCode"
         onClosed: list.forceActiveFocus()
     }
 

@@ -12,12 +12,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <functional>
 
 namespace tessera {
 
@@ -125,9 +129,35 @@ void click(QQuickWindow &window, QPointF point)
     QMouseEvent press(QEvent::MouseButtonPress, point, window.mapToGlobal(point), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &press);
+    settle(50);
     QMouseEvent release(QEvent::MouseButtonRelease, point, window.mapToGlobal(point), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &release);
+}
+
+// The first visible item below `root`, in tree order, for which `matches` is true; or nullptr.
+QQuickItem *findItem(QQuickItem *root, const std::function<bool(const QQuickItem *)> &matches)
+{
+    if (!root->isVisible())
+        return nullptr;
+    if (matches(root))
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findItem(child, matches))
+            return found;
+    }
+    return nullptr;
+}
+
+// Escape, as the keyboard sends it: closes the shown sheet or view.
+void pressEscape(QQuickWindow &window)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &release);
+    settle(400);
 }
 
 class Shooter
@@ -181,10 +211,45 @@ bool renderAppearance(bool dark, Shooter &shooter, QTextStream &err)
     if (!shooter.shoot(window, QStringLiteral("list") + suffix))
         return false;
 
+    // The search, as typed into its field.
+    QQuickItem *search
+        = findItem(window.contentItem(), [](const QQuickItem *item) { return item->objectName() == u"search"; });
+    if (!search) {
+        err << QStringLiteral("câmpul de căutare lipsește") << '\n';
+        return false;
+    }
+    search->setProperty("text", QStringLiteral("cafe"));
+    if (!shooter.shoot(window, QStringLiteral("search") + suffix))
+        return false;
+    search->setProperty("text", QString());
+
+    // A wide window: the list keeps its width, centred.
+    window.resize(1100, 720);
+    if (!shooter.shoot(window, QStringLiteral("wide") + suffix))
+        return false;
+    window.resize(390, 844);
+    settle(200);
+
     // A tap on the first row opens its editor, as a person would open it.
-    click(window, QPointF(window.width() / 2.0, 150));
+    click(window, QPointF(window.width() / 2.0, 200));
     if (!shooter.shoot(window, QStringLiteral("editor") + suffix))
         return false;
+
+    // "Arată codul" of the card in the editor: the view its button opens.
+    QQuickItem *editor = findItem(window.contentItem(), [](const QQuickItem *item) {
+        return QByteArrayView(item->metaObject()->className()).startsWith("CardEditorView");
+    });
+    QObject *showCode = editor ? editor->findChild<QObject *>(QStringLiteral("showCode")) : nullptr;
+    const CardStyle &shown = cards.first();
+    if (!showCode
+        || !QMetaObject::invokeMethod(showCode, "show", Q_ARG(QVariant, shown.title),
+                                      Q_ARG(QVariant, shown.barcodeValue), Q_ARG(QVariant, 0))) {
+        err << QStringLiteral("codul nu a putut fi arătat") << '\n';
+        return false;
+    }
+    if (!shooter.shoot(window, QStringLiteral("showcode") + suffix))
+        return false;
+    pressEscape(window);
 
     // The sheet as the wallet hand-off shows it, from the pass files of the first card (unsigned:
     // the sheet reads only pass.json and the artwork).

@@ -39,7 +39,8 @@ Popup {
             Layout.fillWidth: true
             Layout.leftMargin: 20
             Layout.rightMargin: 8
-            implicitHeight: 52
+            Layout.fillHeight: false
+            Layout.preferredHeight: 52
             Text {
                 text: view.title === "" ? "Card nou" : view.title
                 textFormat: Text.PlainText

@@ -1,5 +1,7 @@
 #include "tests/app/ScreenDriver.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -131,11 +133,24 @@ void ScreenDriver::reveal(QQuickItem *item)
             delta = 120;
         if (delta == 0)
             return;
+        const qreal before = flickable->property("contentY").toReal();
         QWheelEvent wheel(inside, m_window.mapToGlobal(inside), QPoint(), QPoint(0, delta), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QGuiApplication::sendEvent(&m_window, &wheel);
         QTest::qWait(20);
         (void)QTest::qWaitFor([&] { return !flickable->property("moving").toBool(); }, 2000);
+        if (flickable->property("contentY").toReal() == before) {
+            // The wheel stopped short of the item (a flick can end before the bound): scroll the
+            // rest directly, as far as the content goes.
+            const qreal shift = delta < 0 ? rect.bottom() - view.bottom() : rect.top() - view.top();
+            const qreal maximum = flickable->property("contentHeight").toReal() - flickable->height()
+                + flickable->property("originY").toReal();
+            flickable->setProperty(
+                "contentY",
+                std::clamp(before + shift, flickable->property("originY").toReal(), std::max(maximum, before)));
+            QTest::qWait(20);
+            return;
+        }
     }
 }
 
