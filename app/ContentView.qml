@@ -156,9 +156,15 @@ Page {
             // The selection starts on the first card, and stays on the list when its rows change.
             onCountChanged: if (currentIndex < 0 && count > 0) currentIndex = 0
 
+            // The selection is drawn once the keyboard is used on the list, until the mouse is.
+            property bool keyboardUsed: false
+
             Keys.onReturnPressed: root.openSelected()
             Keys.onEnterPressed: root.openSelected()
-            Keys.onDeletePressed: root.deleteRow(currentIndex)
+            Keys.onDeletePressed: {
+                keyboardUsed = true
+                root.deleteRow(currentIndex)
+            }
             Keys.onMenuPressed: if (currentItem) currentItem.openMenu()
             Keys.onEscapePressed: event => {
                 if (search.text !== "")
@@ -168,6 +174,7 @@ Page {
             }
             // Typing on the list starts a search.
             Keys.onPressed: event => {
+                keyboardUsed = true
                 if (event.text.length > 0 && event.text.trim().length > 0
                         && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
                         && search.visible) {
@@ -193,7 +200,7 @@ Page {
                 required property url logoSource
                 required property string barcodeValue
                 required property int barcodeFormatIndex
-                readonly property bool selected: ListView.isCurrentItem && list.activeFocus
+                readonly property bool selected: ListView.isCurrentItem && list.activeFocus && list.keyboardUsed
                 readonly property real cardTop: topPadding + (availableHeight - preview.height) / 2
                 readonly property bool isLast: index === ListView.view.count - 1
 
@@ -299,6 +306,7 @@ Page {
                 }
 
                 onClicked: {
+                    list.keyboardUsed = false
                     list.currentIndex = index
                     root.openCard(row.cardId)
                 }
