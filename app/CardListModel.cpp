@@ -5,6 +5,7 @@
 #include "model/CardStore.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -131,14 +132,15 @@ QUrl CardListModel::logoSource(const CardStyle &card) const
     m_logos.insert(card.id, Logo{bytes, {}});
     // Decoding a large logo takes milliseconds: it is done on the pool, and the row changes when
     // the small picture is ready.
+    // The watcher is the model's child: a model that goes first takes the answer with it. Its
+    // signal comes through the event loop, never inside data().
     auto *self = const_cast<CardListModel *>(this);
-    QtConcurrent::run([bytes] {
-        return CardVisuals::logoSource(bytes);
-    }).then(self, [self, id = card.id, bytes](const QUrl &source) {
-        // Never inside data(): a view that asked for the row must not see it change under it.
-        QMetaObject::invokeMethod(
-            self, [self, id, bytes, source] { self->logoReady(id, bytes, source); }, Qt::QueuedConnection);
+    auto *watcher = new QFutureWatcher<QUrl>(self);
+    connect(watcher, &QFutureWatcherBase::finished, self, [self, watcher, id = card.id, bytes] {
+        self->logoReady(id, bytes, watcher->result());
+        watcher->deleteLater();
     });
+    watcher->setFuture(QtConcurrent::run(&logoPool(), [bytes] { return CardVisuals::logoSource(bytes); }));
     return {};
 }
 
