@@ -12,7 +12,8 @@
 
 namespace tessera {
 
-PassFiles pass::makeContentFiles(const CardStyle &card, const PassSettings &settings)
+PassFiles pass::makeContentFiles(const CardStyle &card, const PassSettings &settings,
+                                 const std::function<void()> &meanwhile)
 {
     // The icon and the strip draw the same decode of the logo. A photo costs more to decode than
     // everything else in the pictures, so it is decoded on a worker thread while this one writes
@@ -26,6 +27,8 @@ PassFiles pass::makeContentFiles(const CardStyle &card, const PassSettings &sett
     PassFiles files;
     files.insert(QStringLiteral("pass.json"), makePassJSON(card, settings));
     (void)QFontDatabase::families();
+    if (meanwhile)
+        meanwhile();
     const QImage logo = decodedLogo.valid() ? decodedLogo.get() : QImage();
     const QByteArray icon = encodePng(IconArtwork{card, logo}.render());
     files.insert(QStringLiteral("icon.png"), icon);

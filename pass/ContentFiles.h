@@ -4,6 +4,8 @@
 #include "pass/PassFiles.h"
 #include "pass/PassSettings.h"
 
+#include <functional>
+
 namespace tessera {
 
 namespace pass {
@@ -14,7 +16,11 @@ namespace pass {
 /// a QGuiApplication and runs on the thread that owns it.
 /// Throws PassSettingsError when `settings` are not well-formed. An image that cannot be encoded
 /// gives empty files and is not an error.
-[[nodiscard]] PassFiles makeContentFiles(const CardStyle &card, const PassSettings &settings);
+/// `meanwhile` (none by default) runs on this thread once pass.json is made, while the logo is being
+/// decoded on a worker thread: a caller's own start-up work (loading the TLS backend, say) overlaps
+/// the decoding. What it throws is thrown on, once the decoding has ended.
+[[nodiscard]] PassFiles makeContentFiles(const CardStyle &card, const PassSettings &settings,
+                                         const std::function<void()> &meanwhile = {});
 
 } // namespace pass
 

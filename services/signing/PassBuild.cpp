@@ -23,7 +23,8 @@ namespace PassBuilder {
 
 QCoro::Task<QByteArray> build(CardStyle card, SigningSession &session)
 {
-    PassFiles files = pass::makeContentFiles(card, loadPassSettings());
+    // The signing settings are checked, and Qt's TLS backend loaded, while the logo decodes.
+    PassFiles files = pass::makeContentFiles(card, loadPassSettings(), [&session] { (void)session.target(); });
     const QByteArray manifest = pass::makeManifest(files);
     const QByteArray signature = co_await SigningClient::sign(manifest, session);
     co_return archive(std::move(files), manifest, signature);
