@@ -7,14 +7,32 @@
 
 namespace tessera {
 
-QImage PassArtwork::decodeLogo(const std::optional<QByteArray> &bytes, QSize fitInPixels)
+namespace {
+
+// The image format that the bytes start like, for the formats photos and logos come in; empty for
+// others.
+QByteArray imageFormatOf(const QByteArray &bytes)
 {
-    if (!bytes || bytes->isEmpty())
-        return {};
-    QByteArray data = *bytes; // shares the bytes; QBuffer needs a non-const array
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return QByteArrayLiteral("jpeg");
+    if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
+        return QByteArrayLiteral("png");
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return QByteArrayLiteral("webp");
+    return {};
+}
+
+QImage decodeLogoAs(const QByteArray &bytes, QSize fitInPixels, const QByteArray &format)
+{
+    QByteArray data = bytes; // shares the bytes; QBuffer needs a non-const array
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, format);
+    // With the format named and detection off, Qt loads that format's plugin alone; detecting
+    // loads every installed image plugin until one recognises the bytes.
+    reader.setAutoDetectImageFormat(format.isEmpty());
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (fitInPixels.isValid() && stored.isValid()) {
@@ -28,6 +46,18 @@ QImage PassArtwork::decodeLogo(const std::optional<QByteArray> &bytes, QSize fit
     }
     QImage image = reader.read();
     return image.isNull() ? QImage() : image;
+}
+
+} // namespace
+
+QImage PassArtwork::decodeLogo(const std::optional<QByteArray> &bytes, QSize fitInPixels)
+{
+    if (!bytes || bytes->isEmpty())
+        return {};
+    const QByteArray format = imageFormatOf(*bytes);
+    const QImage image = decodeLogoAs(*bytes, fitInPixels, format);
+    // Bytes that only start like a format are read again with Qt's detection.
+    return image.isNull() && !format.isEmpty() ? decodeLogoAs(*bytes, fitInPixels, {}) : image;
 }
 
 QSize PassArtwork::devicePixels(const QPainter &painter, const QRectF &box)
