@@ -232,8 +232,9 @@ QList<ArchiveEntry> signedFiles(const QList<ArchiveEntry> &content, const TestSi
     return files;
 }
 
-QByteArray zipArchive(const QList<ArchiveEntry> &entries)
+QByteArray zipArchive(const QList<ArchiveEntry> &entries, const QString &aesPassword)
 {
+    const QByteArray secret = aesPassword.toUtf8();
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -253,6 +254,10 @@ QByteArray zipArchive(const QList<ArchiveEntry> &entries)
             zip_source_free(data);
         require(index >= 0, "add entry");
         require(zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) == 0, "deflate");
+        if (!secret.isEmpty()) {
+            require(zip_file_set_encryption(archive, zip_uint64_t(index), ZIP_EM_AES_256, secret.constData()) == 0,
+                    "encryption");
+        }
     }
     require(zip_close(archive) == 0, "close");
 

@@ -54,8 +54,9 @@ namespace PassFixtures {
 [[nodiscard]] QList<ArchiveEntry> signedFiles(const QList<ArchiveEntry> &content, const TestSigner &signer);
 
 /// A ZIP archive of `entries` (deflate), written in memory with libzip. A name ending in "/" gives a
-/// directory entry.
-[[nodiscard]] QByteArray zipArchive(const QList<ArchiveEntry> &entries);
+/// directory entry. With `aesPassword` (none by default) every file entry is encrypted with WinZip
+/// AES-256 under it.
+[[nodiscard]] QByteArray zipArchive(const QList<ArchiveEntry> &entries, const QString &aesPassword = {});
 
 /// A complete good pass archive signed by `signer`.
 /// Writes the signer's CA certificate to "ca.pem" in `directory` and returns the file's path, or an
