@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -132,45 +133,94 @@ pass::DosDateTime pass::dosDateTime(const QDateTime &moment)
             quint16(((year - 1980) << 9) | (date.month() << 5) | date.day())};
 }
 
-QByteArray pass::zip(const PassFiles &files, const QDateTime &modified, int compressionLevel)
+struct pass::ZipWriter::State
 {
-    if (files.size() > max16)
-        throw std::length_error("more than 65535 files in one archive");
-    const DosDateTime stamp = dosDateTime(modified);
-    Deflater deflater(compressionLevel);
-
-    qint64 expected = endRecordSize;
-    for (const auto &[name, bytes] : files)
-        expected += localHeaderSize + centralHeaderSize + 2 * name.size() * 3 + bytes.size() + bytes.size() / 256 + 64;
-    QByteArray archive;
-    archive.reserve(qsizetype(std::min<qint64>(expected, max32)));
-    std::vector<EntryHeader> entries;
-    entries.reserve(size_t(files.size()));
-    for (const auto &[name, bytes] : files) {
-        EntryHeader entry;
-        entry.name = name.toUtf8();
-        if (entry.name.size() > max16)
-            throw std::length_error("file name longer than 65535 bytes");
-        entry.size = checked32(bytes.size(), "file larger than 4 GiB");
-        entry.offset = checked32(archive.size(), "archive larger than 4 GiB");
-        entry.crc = quint32(
-            crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef *>(bytes.constData()), size_t(bytes.size())));
-
-        const qsizetype headerAt = archive.size();
-        put32(archive, localHeaderSignature);
-        putCommonFields(archive, entry, stamp); // sizes are patched in once known
-        archive.append(entry.name);
-        const qint64 compressed = deflater.compressInto(bytes, archive);
-        entry.compressedSize = checked32(compressed, "compressed file larger than 4 GiB");
-        set32(archive, headerAt + compressedSizeAt, entry.compressedSize);
-        entries.push_back(std::move(entry));
+    explicit State(const QDateTime &modified, int compressionLevel)
+        : stamp(dosDateTime(modified))
+        , deflater(compressionLevel)
+    {
     }
 
+    // An entry's bytes as written, so that later entries with the same bytes reuse them.
+    struct Written
+    {
+        QByteArray bytes;
+        qsizetype dataAt = 0;
+        quint32 crc = 0;
+        quint32 compressedSize = 0;
+    };
+
+    DosDateTime stamp;
+    Deflater deflater;
+    QByteArray archive;
+    std::vector<EntryHeader> entries;
+    std::vector<Written> written;
+};
+
+pass::ZipWriter::ZipWriter(const QDateTime &modified, int compressionLevel)
+    : m_state(std::make_unique<State>(modified, compressionLevel))
+{
+}
+
+pass::ZipWriter::~ZipWriter() = default;
+pass::ZipWriter::ZipWriter(ZipWriter &&) noexcept = default;
+pass::ZipWriter &pass::ZipWriter::operator=(ZipWriter &&) noexcept = default;
+
+void pass::ZipWriter::reserve(qint64 bytes)
+{
+    m_state->archive.reserve(qsizetype(std::clamp<qint64>(bytes, 0, max32)));
+}
+
+void pass::ZipWriter::add(const QString &name, const QByteArray &bytes)
+{
+    State &state = *m_state;
+    if (qint64(state.entries.size()) >= max16)
+        throw std::length_error("more than 65535 files in one archive");
+    QByteArray &archive = state.archive;
+    EntryHeader entry;
+    entry.name = name.toUtf8();
+    if (entry.name.size() > max16)
+        throw std::length_error("file name longer than 65535 bytes");
+    entry.size = checked32(bytes.size(), "file larger than 4 GiB");
+    entry.offset = checked32(archive.size(), "archive larger than 4 GiB");
+
+    // A pass stores the same picture under several names (icon.png, icon@2x.png, ...): bytes that
+    // share their data with an earlier entry are deflated and summed once.
+    const auto same = std::find_if(state.written.begin(), state.written.end(), [&bytes](const State::Written &w) {
+        return w.bytes.size() == bytes.size() && (w.bytes.constData() == bytes.constData() || w.bytes == bytes);
+    });
+    const qsizetype headerAt = archive.size();
+    if (same != state.written.end()) {
+        entry.crc = same->crc;
+        entry.compressedSize = same->compressedSize;
+        put32(archive, localHeaderSignature);
+        putCommonFields(archive, entry, state.stamp);
+        archive.append(entry.name);
+        archive.append(QByteArrayView(archive).sliced(same->dataAt, same->compressedSize).toByteArray());
+    } else {
+        entry.crc = quint32(
+            crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef *>(bytes.constData()), size_t(bytes.size())));
+        put32(archive, localHeaderSignature);
+        putCommonFields(archive, entry, state.stamp); // the compressed size is patched in once known
+        archive.append(entry.name);
+        const qsizetype dataAt = archive.size();
+        const qint64 compressed = state.deflater.compressInto(bytes, archive);
+        entry.compressedSize = checked32(compressed, "compressed file larger than 4 GiB");
+        set32(archive, headerAt + compressedSizeAt, entry.compressedSize);
+        state.written.push_back({bytes, dataAt, entry.crc, entry.compressedSize});
+    }
+    state.entries.push_back(std::move(entry));
+}
+
+QByteArray pass::ZipWriter::finish()
+{
+    State &state = *m_state;
+    QByteArray &archive = state.archive;
     const quint32 centralOffset = checked32(archive.size(), "archive larger than 4 GiB");
-    for (const EntryHeader &entry : entries) {
+    for (const EntryHeader &entry : state.entries) {
         put32(archive, centralHeaderSignature);
         put16(archive, versionMadeBy);
-        putCommonFields(archive, entry, stamp);
+        putCommonFields(archive, entry, state.stamp);
         put16(archive, 0); // file comment length
         put16(archive, 0); // disk number start
         put16(archive, 0); // internal file attributes
@@ -184,12 +234,34 @@ QByteArray pass::zip(const PassFiles &files, const QDateTime &modified, int comp
     put32(archive, endOfCentralDirectorySignature);
     put16(archive, 0); // number of this disk
     put16(archive, 0); // disk where the central directory starts
-    put16(archive, quint16(entries.size()));
-    put16(archive, quint16(entries.size()));
+    put16(archive, quint16(state.entries.size()));
+    put16(archive, quint16(state.entries.size()));
     put32(archive, centralSize);
     put32(archive, centralOffset);
     put16(archive, 0); // comment length
-    return archive;
+    QByteArray result = std::move(archive);
+    state.entries.clear();
+    state.written.clear();
+    return result;
+}
+
+qint64 pass::zipSizeEstimate(const PassFiles &files)
+{
+    qint64 expected = endRecordSize;
+    for (const auto &[name, bytes] : files)
+        expected += localHeaderSize + centralHeaderSize + 2 * name.size() * 3 + bytes.size() + bytes.size() / 256 + 64;
+    return expected;
+}
+
+QByteArray pass::zip(const PassFiles &files, const QDateTime &modified, int compressionLevel)
+{
+    if (files.size() > max16)
+        throw std::length_error("more than 65535 files in one archive");
+    ZipWriter writer(modified, compressionLevel);
+    writer.reserve(zipSizeEstimate(files));
+    for (const auto &[name, bytes] : files)
+        writer.add(name, bytes);
+    return writer.finish();
 }
 
 QByteArray pass::zip(const PassFiles &files)

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <memory>
+
 namespace tessera {
 
 namespace pass {
@@ -38,6 +40,36 @@ struct DosDateTime
 /// throws std::bad_alloc when zlib runs out of memory. Nothing else fails.
 [[nodiscard]] QByteArray zip(const PassFiles &files, const QDateTime &modified,
                              int compressionLevel = defaultZipCompressionLevel);
+
+/// Writes the archive that zip() makes one entry at a time, so that the entries known early can be
+/// deflated while the others are still being made. Not thread-safe; may move between threads.
+class ZipWriter
+{
+public:
+    /// Every entry gets `modified` as DOS time and date and is deflated at `compressionLevel`.
+    explicit ZipWriter(const QDateTime &modified, int compressionLevel = defaultZipCompressionLevel);
+    ~ZipWriter();
+    ZipWriter(ZipWriter &&) noexcept;
+    ZipWriter &operator=(ZipWriter &&) noexcept;
+
+    /// Reserves room for an archive of about `bytes` bytes.
+    void reserve(qint64 bytes);
+
+    /// Appends the entry `name` with `bytes`. Entries whose bytes equal an earlier entry's are
+    /// deflated once. Throws as zip() does; the writer is then unusable.
+    void add(const QString &name, const QByteArray &bytes);
+
+    /// Writes the central directory and returns the archive; the writer is then empty. Throws
+    /// std::length_error when the archive outgrows 32-bit offsets.
+    [[nodiscard]] QByteArray finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+/// Returns a generous estimate of the size of zip(files), for reserving memory.
+[[nodiscard]] qint64 zipSizeEstimate(const PassFiles &files);
 
 /// zip() with the current time as modification time.
 [[nodiscard]] QByteArray zip(const PassFiles &files);

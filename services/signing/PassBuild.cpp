@@ -5,16 +5,32 @@
 #include "pass/Zip.h"
 #include "services/signing/SigningClient.h"
 
+#include <future>
+
 namespace tessera {
 
 namespace {
 
-// Adds the manifest and its signature to the content files and archives the nine files.
-QByteArray archive(PassFiles files, const QByteArray &manifest, const QByteArray &signature)
+// Starts archiving the content files and the manifest on a worker thread, so that the deflating
+// happens while the signing service works; only the signature is left to add. `files` must
+// outlive the result.
+std::future<pass::ZipWriter> startArchive(const PassFiles &files, QByteArray manifest)
 {
-    files.insert(QStringLiteral("manifest.json"), manifest);
-    files.insert(QStringLiteral("signature"), signature);
-    return pass::zip(files);
+    return std::async(std::launch::async, [&files, manifest = std::move(manifest)] {
+        pass::ZipWriter writer(QDateTime::currentDateTimeUtc());
+        writer.reserve(pass::zipSizeEstimate(files) + manifest.size() + 4096);
+        for (const auto &[name, bytes] : files)
+            writer.add(name, bytes);
+        writer.add(QStringLiteral("manifest.json"), manifest);
+        return writer;
+    });
+}
+
+QByteArray finishArchive(std::future<pass::ZipWriter> &started, const QByteArray &signature)
+{
+    pass::ZipWriter writer = started.get();
+    writer.add(QStringLiteral("signature"), signature);
+    return writer.finish();
 }
 
 } // namespace
@@ -23,19 +39,22 @@ namespace PassBuilder {
 
 QCoro::Task<QByteArray> build(CardStyle card, SigningSession &session)
 {
-    // The signing settings are checked, and Qt's TLS backend loaded, while the logo decodes.
-    PassFiles files = pass::makeContentFiles(card, loadPassSettings(), [&session] { (void)session.target(); });
+    // The signing settings are checked, and the connection to the service opened, while the logo
+    // decodes and the pictures are drawn.
+    PassFiles files = pass::makeContentFiles(card, loadPassSettings(), [&session] { session.preconnect(); });
     const QByteArray manifest = pass::makeManifest(files);
+    std::future<pass::ZipWriter> archive = startArchive(files, manifest);
     const QByteArray signature = co_await SigningClient::sign(manifest, session);
-    co_return archive(std::move(files), manifest, signature);
+    co_return finishArchive(archive, signature);
 }
 
 QCoro::Task<QByteArray> buildWith(CardStyle card, PassSettings passSettings, SigningSettings signingSettings)
 {
     PassFiles files = pass::makeContentFiles(card, passSettings);
     const QByteArray manifest = pass::makeManifest(files);
+    std::future<pass::ZipWriter> archive = startArchive(files, manifest);
     const QByteArray signature = co_await SigningClient::sign(manifest, std::move(signingSettings));
-    co_return archive(std::move(files), manifest, signature);
+    co_return finishArchive(archive, signature);
 }
 
 } // namespace PassBuilder

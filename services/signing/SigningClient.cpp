@@ -34,11 +34,7 @@ QNetworkRequest makeRequest(const SigningTarget &target, const QList<QSslCertifi
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setRawHeader("Content-Type", "application/octet-stream");
     request.setRawHeader("X-Tessera-Secret", target.secret);
-    if (!trust.isEmpty()) {
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.setCaCertificates(trust);
-        request.setSslConfiguration(ssl);
-    }
+    request.setSslConfiguration(SigningSession::sslConfiguration(trust));
     return request;
 }
 

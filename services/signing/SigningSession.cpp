@@ -41,6 +41,28 @@ const QList<QSslCertificate> &SigningSession::systemCaCertificates()
     return *m_systemCaCertificates;
 }
 
+void SigningSession::preconnect()
+{
+    const SigningTarget &checked = target();
+    const QUrl &endpoint = checked.endpoint;
+    matchConnectionsToTrust(checked.caFileCertificates);
+    if (endpoint.scheme() == u"https") {
+        networkAccessManager().connectToHostEncrypted(endpoint.host(), quint16(endpoint.port(443)),
+                                                      sslConfiguration(checked.caFileCertificates));
+    } else {
+        networkAccessManager().connectToHost(endpoint.host(), quint16(endpoint.port(80)));
+    }
+}
+
+QSslConfiguration SigningSession::sslConfiguration(const QList<QSslCertificate> &trust)
+{
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    if (!trust.isEmpty())
+        ssl.setCaCertificates(trust);
+    ssl.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});
+    return ssl;
+}
+
 void SigningSession::matchConnectionsToTrust(const QList<QSslCertificate> &trust)
 {
     if (m_previousTrust && *m_previousTrust != trust)

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 
 #include <memory>
 #include <optional>
@@ -36,6 +37,17 @@ public:
     /// Returns the system's trust store as a list, read on the first call only: Qt parses every
     /// certificate file of the system's folders for it.
     [[nodiscard]] const QList<QSslCertificate> &systemCaCertificates();
+
+    /// Opens the connection to the signing service, TLS handshake included, without sending
+    /// anything, so that a request made soon after finds it ready. Checks the settings as target()
+    /// does and throws what it throws. The handshake trusts the configured CA file, or the system's
+    /// store when there is none, as the first try of a request does; a connection that fails is
+    /// simply not reused.
+    void preconnect();
+
+    /// Returns the TLS configuration of a request that trusts `trust`, or Qt's default (the system's
+    /// store) when `trust` is empty. HTTP/1.1 only.
+    [[nodiscard]] static QSslConfiguration sslConfiguration(const QList<QSslCertificate> &trust);
 
     /// Called before each request with the CAs it trusts: drops the idle connections when they
     /// differ from the previous request's, so that a connection verified under one trust setting

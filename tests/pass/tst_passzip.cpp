@@ -43,6 +43,8 @@ PassFiles sampleFiles()
                      {QStringLiteral("icon@2x.png"), icon},
                      {QStringLiteral("strip.png"), strip},
                      {QStringLiteral("strip@2x.png"), strip},
+                     // equal to the icon, but a copy of its own rather than the same shared bytes
+                     {QStringLiteral("icon@3x.png"), QByteArray(icon.constData(), icon.size())},
                      {QStringLiteral("repetitive.txt"), QByteArray("abcdefgh").repeated(40'000)},
                      {QStringLiteral("siglă-ș.png"), QByteArray("ăîâșț")},
                      {QStringLiteral("manifest.json"), QByteArray("{\"pass.json\":\"0\"}")},
