@@ -14,7 +14,47 @@ Page {
 
     /// Opens the editor for the card with id text `cardId`.
     function openCard(cardId) {
-        root.StackView.view.push(editorPage, { cardId: cardId })
+        const view = root.StackView.view
+        const editor = view.push(Qt.resolvedUrl("CardEditorView.qml"), { cardId: cardId, backText: "Carduri" })
+        if (editor)
+            editor.closeRequested.connect(() => view.pop())
+    }
+
+    // What the first frame does not show (the editor, the sheets, the code view, the row menu) is
+    // compiled and made the first time it is needed: the window comes up sooner with it left out.
+    property var madeOnDemand: ({})
+    function onDemand(file, setUp) {
+        let made = madeOnDemand[file]
+        if (!made) {
+            const component = Qt.createComponent(file)
+            if (component.status !== Component.Ready) {
+                console.warn(component.errorString())
+                return null
+            }
+            made = component.createObject(root)
+            if (setUp)
+                setUp(made)
+            madeOnDemand[file] = made
+        }
+        return made
+    }
+    function showCodeView() {
+        return onDemand("ShowCodeView.qml", view => {
+            view.objectName = "showCode"
+            view.closed.connect(() => list.forceActiveFocus())
+        })
+    }
+    function newCardSheet() {
+        return onDemand("NewCardSheet.qml")
+    }
+    /// Opens the context menu of row `row` at `x`, `y` of `item`.
+    function openRowMenu(row, item, x, y) {
+        const menu = onDemand("RowMenu.qml", made => {
+            made.showCode.connect(at => root.showCode(at))
+            made.deleteRow.connect(at => root.deleteRow(at))
+        })
+        menu.row = row
+        menu.popup(item, x, y)
     }
     /// Deletes the card of row `row`, keeping the selection at that place, and offers to undo it.
     function deleteRow(row) {
@@ -33,7 +73,7 @@ Page {
     function showCode(row) {
         const item = list.itemAtIndex(row)
         if (item)
-            showCodeView.show(item.title, item.barcodeValue, item.barcodeFormatIndex)
+            showCodeView().show(item.title, item.barcodeValue, item.barcodeFormatIndex)
     }
 
     StackView.onActivated: list.forceActiveFocus()
@@ -53,7 +93,7 @@ Page {
     Shortcut {
         sequences: [StandardKey.New]
         enabled: root.StackView.status === StackView.Active
-        onActivated: newCardSheet.present()
+        onActivated: root.newCardSheet().present()
     }
 
     CardListModel {
@@ -66,7 +106,7 @@ Page {
         large: true
         actionIcon: "plus"
         actionName: "Card nou"
-        onAction: newCardSheet.present()
+        onAction: root.newCardSheet().present()
     }
 
     ColumnLayout {
@@ -262,20 +302,7 @@ Page {
                 /// The row's context menu, at a point of its content or below its top-left corner.
                 function openMenu(x, y) {
                     list.currentIndex = index
-                    rowMenu.popup(contentItem, x === undefined ? 20 : x, y === undefined ? 20 : y)
-                }
-                Menu {
-                    id: rowMenu
-                    MenuItem {
-                        text: "Arată codul"
-                        Accessible.name: text
-                        onTriggered: root.showCode(row.index)
-                    }
-                    MenuItem {
-                        text: "Șterge"
-                        Accessible.name: text
-                        onTriggered: root.deleteRow(row.index)
-                    }
+                    root.openRowMenu(index, contentItem, x === undefined ? 20 : x, y === undefined ? 20 : y)
                 }
 
                 swipe.right: Item {
@@ -371,24 +398,6 @@ Page {
             list.forceActiveFocus()
         }
         onExpired: cards.forgetDeleted()
-    }
-
-    ShowCodeView {
-        id: showCodeView
-        objectName: "showCode"
-        onClosed: list.forceActiveFocus()
-    }
-
-    Component {
-        id: editorPage
-        CardEditorView {
-            backText: "Carduri"
-            onCloseRequested: StackView.view.pop()
-        }
-    }
-
-    NewCardSheet {
-        id: newCardSheet
     }
 
     DropArea {

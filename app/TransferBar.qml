@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Tessera
 
@@ -25,8 +24,8 @@ ColumnLayout {
         spacing: 0
         Repeater {
             model: [
-                { label: "Importă", dialog: importDialog },
-                { label: "Exportă", dialog: exportDialog },
+                { label: "Importă", dialog: "importDialog" },
+                { label: "Exportă", dialog: "exportDialog" },
             ]
             delegate: AbstractButton {
                 id: action
@@ -38,7 +37,7 @@ ColumnLayout {
                 implicitHeight: 36
                 Accessible.name: text
                 Accessible.role: Accessible.Button
-                onClicked: modelData.dialog.open()
+                onClicked: bar.openDialog(modelData.dialog)
                 contentItem: Text {
                     text: action.text
                     textFormat: Text.PlainText
@@ -136,24 +135,17 @@ ColumnLayout {
         }
     }
 
-    FileDialog {
-        id: importDialog
-        parentWindow: bar.Window.window
-        title: "Importă carduri"
-        fileMode: FileDialog.OpenFiles
-        currentFolder: transfer.documentsFolder
-        nameFilters: transfer.importNameFilters
-        onAccepted: transfer.importFiles(selectedFiles)
-    }
-    FileDialog {
-        id: exportDialog
-        parentWindow: bar.Window.window
-        title: "Exportă pentru Catima"
-        fileMode: FileDialog.SaveFile
-        defaultSuffix: "zip"
-        currentFolder: transfer.documentsFolder
-        nameFilters: transfer.exportNameFilters
-        selectedFile: transfer.documentsFolder + "/carduri-tessera.zip"
-        onAccepted: transfer.exportCatima(selectedFile)
+    // The file dialogs are made the first time one is opened: the window starts without them.
+    property QtObject dialogs: null
+    function openDialog(name) {
+        if (!dialogs) {
+            const component = Qt.createComponent("TransferDialogs.qml")
+            if (component.status !== Component.Ready) {
+                console.warn(component.errorString())
+                return
+            }
+            dialogs = component.createObject(bar, { transfer: transfer })
+        }
+        dialogs[name].open()
     }
 }
