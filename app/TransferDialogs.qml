@@ -5,7 +5,8 @@ import Tessera
 // The file dialogs of the card list's import and export.
 Item {
     id: dialogs
-    required property CardTransfer transfer
+    /// The import and export the dialogs hand their files to.
+    property CardTransfer transfer: null
     readonly property alias importDialog: importDialog
     readonly property alias exportDialog: exportDialog
     visible: false
@@ -15,8 +16,8 @@ Item {
         parentWindow: dialogs.Window.window
         title: "Importă carduri"
         fileMode: FileDialog.OpenFiles
-        currentFolder: dialogs.transfer.documentsFolder
-        nameFilters: dialogs.transfer.importNameFilters
+        currentFolder: dialogs.transfer?.documentsFolder ?? ""
+        nameFilters: dialogs.transfer?.importNameFilters ?? []
         onAccepted: dialogs.transfer.importFiles(selectedFiles)
     }
     FileDialog {
@@ -25,9 +26,9 @@ Item {
         title: "Exportă pentru Catima"
         fileMode: FileDialog.SaveFile
         defaultSuffix: "zip"
-        currentFolder: dialogs.transfer.documentsFolder
-        nameFilters: dialogs.transfer.exportNameFilters
-        selectedFile: dialogs.transfer.documentsFolder + "/carduri-tessera.zip"
+        currentFolder: dialogs.transfer?.documentsFolder ?? ""
+        nameFilters: dialogs.transfer?.exportNameFilters ?? []
+        selectedFile: (dialogs.transfer?.documentsFolder ?? "") + "/carduri-tessera.zip"
         onAccepted: dialogs.transfer.exportCatima(selectedFile)
     }
 }
