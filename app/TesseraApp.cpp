@@ -3,6 +3,7 @@
 #include "app/CardStoreSingleton.h"
 #include "app/IconProvider_p.h"
 #include "app/QmlAddPassPresenter.h"
+#include "app/RendererChoice.h"
 #include "app/WalletHandOff.h"
 #include "app/WindowState.h"
 #include "model/DataLocation.h"
@@ -26,10 +27,21 @@ TesseraApp::TesseraApp()
 }
 
 TesseraApp::TesseraApp(const QString &dataDirectory)
+    : TesseraApp(dataDirectory, startReading(dataDirectory))
+{
+}
+
+QFuture<CardFileContents> TesseraApp::startReading(const QString &dataDirectory)
+{
+    return QtConcurrent::run(&CardStore::readFile, dataDirectory);
+}
+
+TesseraApp::TesseraApp(const QString &dataDirectory, QFuture<CardFileContents> reading)
     : m_dataDirectory(dataDirectory)
     , m_store(dataDirectory, CardStore::deferLoading)
-    , m_storeFile(QtConcurrent::run(&CardStore::readFile, dataDirectory))
+    , m_storeFile(std::move(reading))
 {
+    chooseSceneGraphRenderer();
     CardStoreSingleton::setInstance(&m_store);
     prepareEngine(m_engine);
     m_presenter = std::make_unique<QmlAddPassPresenter>(m_engine, m_dataDirectory);

@@ -25,6 +25,8 @@ public:
     /// Starts reading `dataDirectory`/cards.json (default: dataDirectory()) on the thread pool, so
     /// that it is read while load() builds the window. Nothing is shown yet.
     explicit TesseraApp(const QString &dataDirectory);
+    /// Takes over `reading`, what startReading(`dataDirectory`) started, for the same folder.
+    TesseraApp(const QString &dataDirectory, QFuture<CardFileContents> reading);
     TesseraApp();
     ~TesseraApp();
     TesseraApp(const TesseraApp &) = delete;
@@ -41,6 +43,10 @@ public:
     [[nodiscard]] QQuickWindow *window() const;
     [[nodiscard]] const QString &dataDirectory() const { return m_dataDirectory; }
     [[nodiscard]] SigningSession &signing() { return m_signing; }
+
+    /// Starts reading `dataDirectory`/cards.json on the thread pool. Needs no application object:
+    /// called before the QGuiApplication is made, the file is read while Qt starts up.
+    [[nodiscard]] static QFuture<CardFileContents> startReading(const QString &dataDirectory);
 
     /// Prepares an engine to show Tessera screens: the Controls style and the icon provider.
     static void prepareEngine(QQmlEngine &engine);

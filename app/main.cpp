@@ -6,6 +6,7 @@
 #include "app/TesseraApp.h"
 #include "cli/CommandLine.h"
 #include "cli/WindowRequest.h"
+#include "model/DataLocation.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -25,10 +26,13 @@ int runScreenshots(int argc, char *argv[], const QString &directory)
 
 int runApp(int argc, char *argv[])
 {
+    // cards.json is read on another core while Qt starts up and the screens are built.
+    const QString directory = dataDirectory();
+    QFuture<CardFileContents> reading = TesseraApp::startReading(directory);
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tessera"));
     QGuiApplication::setDesktopFileName(QStringLiteral("ro.tessera.Tessera"));
-    TesseraApp app;
+    TesseraApp app(directory, std::move(reading));
     if (!app.load())
         return exitFailed;
     return QGuiApplication::exec();

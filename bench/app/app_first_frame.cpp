@@ -96,10 +96,13 @@ int main(int argc, char *argv[])
     printPhases = argc == 3 && qstrcmp(argv[2], "--phases") == 0;
     if (argc != 2 && !printPhases)
         return 2;
+    // As tessera-app does: the file is read while Qt starts up.
+    const QString directory = QString::fromLocal8Bit(argv[1]);
+    QFuture<CardFileContents> reading = TesseraApp::startReading(directory);
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tessera"));
     printPhase("application");
-    TesseraApp app(QString::fromLocal8Bit(argv[1]));
+    TesseraApp app(directory, std::move(reading));
     printPhase("store");
     if (!app.load())
         return 1;
