@@ -4,6 +4,7 @@
 #include "model/DataLocation.h"
 #include "model/DurableFile.h"
 #include "model/KeptCopy_p.h"
+#include "model/WholeFile_p.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -44,17 +45,12 @@ CardStore::CardStore(const QString &directory, DeferredLoading, QObject *parent)
 CardFileContents CardStore::readFile(const QString &directory)
 {
     CardFileContents contents;
-    QFile file(QDir(directory).filePath(fileName));
-    if (!file.open(QIODevice::ReadOnly)) {
-        contents.unreadable = file.exists();
+    const WholeFile file(QDir(directory).filePath(fileName));
+    if (file.status() != WholeFile::Status::read) {
+        contents.unreadable = file.status() == WholeFile::Status::failed;
         return contents;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        contents.unreadable = true;
-        return contents;
-    }
-    auto cards = CardJson::decodeList(bytes);
+    auto cards = CardJson::decodeList(file.bytes());
     if (!cards) {
         contents.unreadable = true;
         return contents;

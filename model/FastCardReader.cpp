@@ -1,9 +1,13 @@
 #include "model/Base64_p.h"
 #include "model/FastCardCodec_p.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <thread>
+#include <vector>
 
 namespace tessera {
 
@@ -113,6 +117,7 @@ public:
             if (!readCard(card))
                 return std::nullopt;
             cards.append(std::move(card));
+            ++m_cardIndex;
             skipSpace();
             if (consume(']'))
                 return finish(std::move(cards));
@@ -128,8 +133,57 @@ private:
         skipSpace();
         if (m_p != m_end)
             return std::nullopt;
+        if (!decodeLogos(cards))
+            return std::nullopt;
         return cards;
     }
+
+    // A logo's Base64 text, decoded into its card once the whole list has been read.
+    struct PendingLogo
+    {
+        qsizetype card = 0;
+        QByteArrayView text;
+    };
+
+    // Decodes the logos read; the large ones on several threads when there is much to decode, as
+    // Base64 costs far more than the rest of the file. Returns false when one is not strict Base64.
+    bool decodeLogos(QList<CardStyle> &cards)
+    {
+        qsizetype total = 0;
+        for (const PendingLogo &logo : m_logos)
+            total += logo.text.size();
+        CardStyle *const target = cards.data(); // detached here, before any thread writes
+        const auto decodeRange = [target, this](size_t first, size_t step) {
+            bool ok = true;
+            for (size_t i = first; i < m_logos.size(); i += step) {
+                auto bytes = Base64::decodeStrict(m_logos[i].text, true);
+                if (!bytes)
+                    ok = false;
+                else
+                    target[m_logos[i].card].logoImageData = std::move(*bytes);
+            }
+            return ok;
+        };
+        const size_t threads = total < parallelDecodeBytes
+            ? 1
+            : std::clamp<size_t>(std::thread::hardware_concurrency(), 1,
+                                 std::min<size_t>(maxDecodeThreads, m_logos.size()));
+        if (threads <= 1)
+            return decodeRange(0, 1);
+        // Each thread takes every threads-th logo, so that large and small logos spread evenly.
+        std::vector<std::future<bool>> others;
+        for (size_t t = 1; t < threads; ++t)
+            others.push_back(std::async(std::launch::async, decodeRange, t, threads));
+        bool ok = decodeRange(0, threads);
+        for (auto &other : others)
+            ok = other.get() && ok;
+        return ok;
+    }
+
+    static constexpr qsizetype parallelDecodeBytes = 4 * 1024 * 1024;
+    static constexpr size_t maxDecodeThreads = 4;
+    std::vector<PendingLogo> m_logos;
+    qsizetype m_cardIndex = 0;
 
     void skipSpace()
     {
@@ -293,8 +347,10 @@ private:
         m_p = static_cast<const char *>(quote);
         const QByteArrayView text(start, m_p - start);
         ++m_p;
-        logo = Base64::decodeStrict(text, true);
-        return logo.has_value();
+        // An empty value until the list is read and the logos are decoded.
+        logo = QByteArray();
+        m_logos.push_back({m_cardIndex, text});
+        return true;
     }
 
     bool readNumber(double &out)

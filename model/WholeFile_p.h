@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstddef>
+
+namespace tessera {
+
+/// The bytes of one whole file, read into memory of its own. A large file is read into transparent
+/// huge pages where the kernel offers them, which spares the page fault per 4 KiB that filling
+/// tens of megabytes of fresh memory otherwise costs. Not copyable; the bytes live as long as it.
+class WholeFile
+{
+public:
+    enum class Status { read, missing, failed };
+
+    /// Reads the regular file at `path`. status() says whether it was read, does not exist, or
+    /// exists but could not be read (not a regular file, no permission, an I/O error).
+    explicit WholeFile(const QString &path);
+    ~WholeFile();
+    WholeFile(const WholeFile &) = delete;
+    WholeFile &operator=(const WholeFile &) = delete;
+
+    [[nodiscard]] Status status() const { return m_status; }
+    /// The file's bytes; empty unless status() is read.
+    [[nodiscard]] QByteArrayView bytes() const { return {static_cast<const char *>(m_data), qsizetype(m_size)}; }
+
+private:
+    Status m_status = Status::failed;
+    void *m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_mapped = 0; // bytes mapped for m_data; 0 when it is malloc'd or null
+};
+
+} // namespace tessera
