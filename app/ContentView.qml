@@ -188,6 +188,9 @@ Page {
             topMargin: 56
             bottomMargin: 120
             boundsBehavior: Flickable.StopAtBounds
+            // Rows that scroll out are kept and given the next card coming in, instead of being
+            // destroyed and built again: scrolling a long list then builds nothing.
+            reuseItems: true
             activeFocusOnTab: true
             keyNavigationEnabled: true
             Accessible.role: Accessible.List
@@ -247,6 +250,8 @@ Page {
                 z: index
                 width: ListView.view.width
                 height: 98
+                // A reused row starts closed, whatever the card it showed before was doing.
+                ListView.onReused: swipe.close()
                 padding: 0
                 focusPolicy: Qt.NoFocus
                 leftPadding: 20

@@ -4,17 +4,27 @@
 //                                                 prints when each step ended, on stderr
 //   app_first_frame --make DIR CARDS LOGO_KB      writes DIR/cards.json: CARDS cards, each with a
 //                                                 PNG logo of about LOGO_KB kilobytes (0: none)
+//   app_first_frame DIR --scroll FRAMES           after the first frame, scrolls the list down by
+//                                                 48 pixels a frame (about 2,900 pixels a second
+//                                                 at 60 frames a second) for FRAMES frames and
+//                                                 prints how long each frame took: the median, the
+//                                                 95th and 99th percentile, the longest, and how
+//                                                 many took longer than 16.7 and 33.3 ms
 #include "app/TesseraApp.h"
 #include "bench/app/FirstFrame.h"
 #include "model/CardJson.h"
 #include "pass/PngEncoding.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QQuickItem>
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 using namespace tessera;
 
@@ -85,6 +95,59 @@ void printPhase(const char *name)
     std::fprintf(stderr, "%s %lld\n", name, static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
 }
 
+QQuickItem *findList(QQuickItem *item)
+{
+    if (item->inherits("QQuickListView"))
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findList(child))
+            return found;
+    }
+    return nullptr;
+}
+
+// Scrolls the list one step after each frame and keeps each frame's duration, from the step that
+// asked for it to the frame's swap.
+int measureScrolling(QQuickWindow *window, int frames)
+{
+    QQuickItem *list = findList(window->contentItem());
+    if (!list)
+        return 1;
+    QElapsedTimer clock;
+    QList<double> durations;
+    const auto step = [&] {
+        clock.start();
+        list->setProperty("contentY", list->property("contentY").toReal() + 48);
+        window->update();
+    };
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            if (clock.isValid())
+                durations.append(double(clock.nsecsElapsed()) / 1e6);
+            if (durations.size() >= frames) {
+                QGuiApplication::quit();
+                return;
+            }
+            QMetaObject::invokeMethod(window, step, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    QGuiApplication::exec();
+    if (durations.isEmpty())
+        return 1;
+    std::sort(durations.begin(), durations.end());
+    const auto at
+        = [&](double share) { return durations[qMin(durations.size() - 1, qsizetype(share * durations.size()))]; };
+    const auto over = [&](double ms) {
+        return std::count_if(durations.begin(), durations.end(), [ms](double d) { return d > ms; });
+    };
+    std::printf("frames %lld  median %.1f ms  p95 %.1f ms  p99 %.1f ms  longest %.1f ms  over 16.7 ms: %lld  over 33.3 "
+                "ms: %lld\n",
+                static_cast<long long>(durations.size()), at(0.5), at(0.95), at(0.99), durations.last(),
+                static_cast<long long>(over(16.7)), static_cast<long long>(over(33.3)));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -94,7 +157,8 @@ int main(int argc, char *argv[])
         return makeData(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));
     }
     printPhases = argc == 3 && qstrcmp(argv[2], "--phases") == 0;
-    if (argc != 2 && !printPhases)
+    const int scrollFrames = argc == 4 && qstrcmp(argv[2], "--scroll") == 0 ? atoi(argv[3]) : 0;
+    if (argc != 2 && !printPhases && scrollFrames <= 0)
         return 2;
     // As tessera-app does: the file is read while Qt starts up.
     const QString directory = QString::fromLocal8Bit(argv[1]);
@@ -107,6 +171,8 @@ int main(int argc, char *argv[])
     if (!app.load())
         return 1;
     printPhase("qml");
+    if (scrollFrames > 0)
+        return measureScrolling(app.window(), scrollFrames);
     exitAtFirstFrame(app.window());
     return QGuiApplication::exec();
 }
