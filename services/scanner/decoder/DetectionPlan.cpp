@@ -1,5 +1,6 @@
 #include "services/scanner/decoder/DetectionPlan_p.h"
 
+#include "services/scanner/decoder/CodeRegions_p.h"
 #include "services/scanner/decoder/ReadAgreement_p.h"
 #include "services/scanner/decoder/ZbarEngine_p.h"
 
@@ -98,6 +99,32 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
         return *enlarged;
     };
 
+    // Parts of the picture (its 1333 px reduction when it is large) crowded with edges, each read on
+    // its own, enlarged so that its long side has about `side` pixels, and first turned so that its
+    // strongest edges stand upright (on a white margin, so that no corner is cut off): a small code in
+    // a scene, askew and soft, gets the size and the straight rows the detectors need, and the scene
+    // around it no longer misleads the binarizer. The regions are found when the pass is reached.
+    std::optional<std::vector<Region>> regions;
+    const auto readRegions = [&](bool turn, int side) {
+        const LumImage &source = small.get();
+        if (!regions)
+            regions = codeRegions(source, 3);
+        for (const Region &region : *regions) {
+            if (region.width < 16 || region.height < 16)
+                continue;
+            LumImage part = cropped(source, region.x, region.y, region.width, region.height);
+            if (turn) {
+                const double partTilt = dominantTilt(part);
+                part = rotated(framedAndEnlarged(part, std::max(part.width, part.height) / 4, 1), -partTilt);
+            }
+            const double factor = std::clamp(double(side) / std::max(part.width, part.height), 1.0, 4.0);
+            Barcodes found = readWithZxing(factor > 1.01 ? enlargedBicubic(part, factor) : part, false);
+            if (!found.empty())
+                return found;
+        }
+        return Barcodes();
+    };
+
     using Engine = ReadAgreement::Reader;
     constexpr Engine zxing = Engine::zxing, zbar = Engine::zbar;
     struct Pass
@@ -126,6 +153,8 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
         {longSide < 1000, zbar, [&] { return readWithZbar(twice(), ZbarSymbols::checked, &scanlines); }},
         {longSide < 400, zxing,
          [&] { return readWithZxing(framedAndEnlarged(image, std::max(8, longSide / 8), 3), false); }},
+        {true, zxing, [&] { return readRegions(true, 600); }},
+        {true, zxing, [&] { return readRegions(false, 500); }},
     };
     // Second opinions for a read that needs one, run only while no pass has confirmed it: the other
     // engine on the picture the first passes read (its 1333 px reduction when it is large), zbar with

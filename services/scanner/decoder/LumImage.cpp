@@ -75,6 +75,90 @@ LumImage framedAndEnlarged(const LumImage &image, int margin, int factor)
     return out;
 }
 
+LumImage cropped(const LumImage &image, int x, int y, int width, int height)
+{
+    LumImage out;
+    out.width = width;
+    out.height = height;
+    out.stride = width;
+    out.pixels.resize(std::size_t(width) * height);
+    for (int row = 0; row < height; ++row)
+        std::copy_n(image.row(y + row) + x, width, out.pixels.data() + std::size_t(row) * width);
+    return out;
+}
+
+namespace {
+
+// The four source positions and weights (sum 1024) of each output position along one axis.
+struct Taps
+{
+    std::array<int, 4> at;
+    std::array<int, 4> weight;
+};
+
+std::vector<Taps> bicubicTaps(int sourceSize, int outSize, double factor)
+{
+    const auto kernel = [](double d) {
+        d = std::abs(d);
+        if (d < 1)
+            return (1.5 * d - 2.5) * d * d + 1;
+        if (d < 2)
+            return ((-0.5 * d + 2.5) * d - 4) * d + 2;
+        return 0.0;
+    };
+    std::vector<Taps> taps{std::size_t(outSize)};
+    for (int i = 0; i < outSize; ++i) {
+        const double source = (i + 0.5) / factor - 0.5;
+        const int first = int(std::floor(source)) - 1;
+        int total = 0;
+        for (int k = 0; k < 4; ++k) {
+            taps[i].at[k] = std::clamp(first + k, 0, sourceSize - 1);
+            taps[i].weight[k] = int(std::lround(kernel(source - (first + k)) * 1024));
+            total += taps[i].weight[k];
+        }
+        taps[i].weight[1] += 1024 - total; // rounding: the weights sum to exactly one
+    }
+    return taps;
+}
+
+} // namespace
+
+LumImage enlargedBicubic(const LumImage &image, double factor)
+{
+    LumImage out;
+    out.width = std::max(1, int(image.width * factor));
+    out.height = std::max(1, int(image.height * factor));
+    out.stride = out.width;
+    out.pixels.resize(std::size_t(out.width) * out.height);
+    const std::vector<Taps> across = bicubicTaps(image.width, out.width, factor);
+    const std::vector<Taps> down = bicubicTaps(image.height, out.height, factor);
+    // Rows first, kept at 1024 times the pixel value (the overshoot of the filter included), then
+    // columns.
+    std::vector<std::int32_t> wide(std::size_t(out.width) * image.height);
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t *src = image.row(y);
+        std::int32_t *dst = wide.data() + std::size_t(y) * out.width;
+        for (int x = 0; x < out.width; ++x) {
+            const Taps &t = across[x];
+            dst[x] = t.weight[0] * src[t.at[0]] + t.weight[1] * src[t.at[1]] + t.weight[2] * src[t.at[2]]
+                + t.weight[3] * src[t.at[3]];
+        }
+    }
+    for (int y = 0; y < out.height; ++y) {
+        const Taps &t = down[y];
+        const std::int32_t *rows[4];
+        for (int k = 0; k < 4; ++k)
+            rows[k] = wide.data() + std::size_t(t.at[k]) * out.width;
+        std::uint8_t *dst = out.pixels.data() + std::size_t(y) * out.stride;
+        for (int x = 0; x < out.width; ++x) {
+            const std::int64_t sum = std::int64_t(t.weight[0]) * rows[0][x] + std::int64_t(t.weight[1]) * rows[1][x]
+                + std::int64_t(t.weight[2]) * rows[2][x] + std::int64_t(t.weight[3]) * rows[3][x];
+            dst[x] = std::uint8_t(std::clamp<std::int64_t>((sum + (1 << 19)) >> 20, 0, 255));
+        }
+    }
+    return out;
+}
+
 double dominantTilt(const LumImage &image)
 {
     // Central differences on the picture blurred by a 5-tap binomial filter (a small Gaussian): on a

@@ -28,6 +28,15 @@ struct LumImage
 /// each pixel: a tightly cropped small code gets the quiet zone and the module size a detector needs.
 [[nodiscard]] LumImage framedAndEnlarged(const LumImage &image, int margin, int factor);
 
+/// Returns the `width` x `height` part of `image` whose top left corner is at (`x`, `y`); the part must
+/// lie inside the picture.
+[[nodiscard]] LumImage cropped(const LumImage &image, int x, int y, int width, int height);
+
+/// Returns `image` enlarged by `factor` (1 or more) in each direction with a bicubic (Catmull-Rom)
+/// filter, which keeps the edges between modules steeper than a bilinear one: small, soft modules get
+/// the pixels a detector needs.
+[[nodiscard]] LumImage enlargedBicubic(const LumImage &image, double factor);
+
 /// Returns the tilt, in degrees within [-45, 45), of the strongest edges of `image` against its rows
 /// and columns, folded to a quarter turn: the bars of a linear code and the modules and borders of a
 /// matrix code all share it. `rotated(image, dominantTilt(image))` sets those edges upright. Returns 0

@@ -63,6 +63,28 @@ QImage turnedInScene(const QImage &code, double degrees, QSize size)
     return scene;
 }
 
+// A VGA snapshot of `code` (drawn with modules of 3 pixels) turned by `degrees` on a label in a busy
+// grey scene, reduced by half: modules of one and a half soft pixels, as in a phone's preview picture.
+QImage smallInSnapshot(const QImage &code, double degrees)
+{
+    QImage scene(1280, 960, QImage::Format_RGB32);
+    scene.fill(QColor(150, 150, 150));
+    QPainter painter(&scene);
+    painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+    painter.fillRect(100, 620, 420, 200, QColor(60, 60, 60));
+    painter.fillRect(700, 80, 300, 90, QColor(210, 210, 210));
+    QFont font;
+    font.setPixelSize(26);
+    painter.setFont(font);
+    for (int line = 0; line < 4; ++line)
+        painter.drawText(80, 120 + 40 * line, u"Card de fidelitate, puncte 1234 / 5678"_s);
+    painter.translate(880, 560);
+    painter.rotate(degrees);
+    painter.drawImage(QPointF(-code.width() / 2.0, -code.height() / 2.0), code.convertToFormat(QImage::Format_RGB32));
+    painter.end();
+    return scene.scaled(640, 480, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 // `code` without its quiet zone (drawBarcode leaves 10 modules of white around it).
 QImage cropped(const QImage &code, int moduleSize)
 {
@@ -148,6 +170,11 @@ private slots:
         // One pixel per module and no quiet zone: framed in white and enlarged before detection.
         QTest::newRow("datamatrix-tight-one-pixel") << cropped(drawBarcode(u"DataMatrix"_s, u"4595911536471"_s, 1), 1)
                                                     << u"4595911536471"_s << BarcodeFormat::code128;
+        // A small code askew in a busy snapshot: read in the part of the picture crowded with edges,
+        // turned upright and enlarged.
+        QTest::newRow("datamatrix-small-in-snapshot")
+            << smallInSnapshot(drawBarcode(u"DataMatrix"_s, u"Client 354431 Nivel Bronz"_s, 3), 33)
+            << u"Client 354431 Nivel Bronz"_s << BarcodeFormat::code128;
     }
 
     void testReadsAskewAndTightPictures()
