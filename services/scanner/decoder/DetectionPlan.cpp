@@ -155,6 +155,7 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
          [&] { return readWithZxing(framedAndEnlarged(image, std::max(8, longSide / 8), 3), false); }},
         {true, zxing, [&] { return readRegions(true, 600); }},
         {true, zxing, [&] { return readRegions(false, 500); }},
+        {longSide < 1000, zxing, [&] { return readWithZxing(enlargedBicubic(sharpened(image), 2), false); }},
     };
     // Second opinions for a read that needs one, run only while no pass has confirmed it: the other
     // engine on the picture the first passes read (its 1333 px reduction when it is large), zbar with

@@ -31,7 +31,9 @@ namespace tessera {
 ///   16.-17. ZXing on each of up to three parts of the 1333 px reduction (or the original) crowded
 ///      with strong edges (see codeRegions()), first turned upright and enlarged to about 600 px (see
 ///      enlargedBicubic()), then as they are, enlarged to about 500 px: a small code in a busy scene,
-///      askew and soft, as in a low-resolution snapshot.
+///      askew and soft, as in a low-resolution snapshot;
+///   18. ZXing on a picture under 1000 px sharpened (see sharpened()) and enlarged twice (bicubic):
+///      bars and modules that blur has run together.
 /// Every ZXing pass tries harder, tries the 90-degree turns and stops at the first symbol.
 /// A first barcode that one reader alone may get wrong (ITF, UPC-E, EAN-8, zbar's Code 39: no check
 /// character, or a short symbol that also turns up inside a longer one) ends the search only when a

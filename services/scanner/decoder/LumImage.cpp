@@ -159,6 +159,20 @@ LumImage enlargedBicubic(const LumImage &image, double factor)
     return out;
 }
 
+LumImage sharpened(const LumImage &image)
+{
+    LumImage out = cropped(image, 0, 0, image.width, image.height);
+    for (int y = 1; y < image.height - 1; ++y) {
+        const std::uint8_t *above = image.row(y - 1), *here = image.row(y), *below = image.row(y + 1);
+        std::uint8_t *dst = out.pixels.data() + std::size_t(y) * out.stride;
+        for (int x = 1; x < image.width - 1; ++x) {
+            const int neighbours = above[x] + below[x] + here[x - 1] + here[x + 1];
+            dst[x] = std::uint8_t(std::clamp(2 * here[x] - (neighbours + 2) / 4, 0, 255));
+        }
+    }
+    return out;
+}
+
 double dominantTilt(const LumImage &image)
 {
     // Central differences on the picture blurred by a 5-tap binomial filter (a small Gaussian): on a

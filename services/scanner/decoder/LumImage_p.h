@@ -37,6 +37,11 @@ struct LumImage
 /// the pixels a detector needs.
 [[nodiscard]] LumImage enlargedBicubic(const LumImage &image, double factor);
 
+/// Returns `image` with its edges steepened: each pixel moves away from the mean of its four
+/// neighbours by that difference (a Laplacian sharpening); the border pixels stay as they are. Soft
+/// modules that blur has run together come apart again.
+[[nodiscard]] LumImage sharpened(const LumImage &image);
+
 /// Returns the tilt, in degrees within [-45, 45), of the strongest edges of `image` against its rows
 /// and columns, folded to a quarter turn: the bars of a linear code and the modules and borders of a
 /// matrix code all share it. `rotated(image, dominantTilt(image))` sets those edges upright. Returns 0
