@@ -173,6 +173,42 @@ LumImage sharpened(const LumImage &image)
     return out;
 }
 
+LumImage locallyThresholded(const LumImage &image, int radius)
+{
+    const int width = image.width, height = image.height;
+    // Sums over the rectangle from the origin to each pixel, one row and column of zeros first.
+    std::vector<std::uint32_t> sums(std::size_t(width + 1) * (height + 1), 0);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t *src = image.row(y);
+        const std::uint32_t *above = sums.data() + std::size_t(y) * (width + 1);
+        std::uint32_t *here = sums.data() + std::size_t(y + 1) * (width + 1);
+        std::uint32_t rowSum = 0;
+        for (int x = 0; x < width; ++x) {
+            rowSum += src[x];
+            here[x + 1] = above[x + 1] + rowSum;
+        }
+    }
+    LumImage out;
+    out.width = width;
+    out.height = height;
+    out.stride = width;
+    out.pixels.resize(std::size_t(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const int top = std::max(0, y - radius), bottom = std::min(height, y + radius + 1);
+        const std::uint32_t *upper = sums.data() + std::size_t(top) * (width + 1);
+        const std::uint32_t *lower = sums.data() + std::size_t(bottom) * (width + 1);
+        const std::uint8_t *src = image.row(y);
+        std::uint8_t *dst = out.pixels.data() + std::size_t(y) * out.stride;
+        for (int x = 0; x < width; ++x) {
+            const int left = std::max(0, x - radius), right = std::min(width, x + radius + 1);
+            const std::uint64_t total = std::uint64_t(lower[right]) - lower[left] - upper[right] + upper[left];
+            const std::uint64_t count = std::uint64_t(right - left) * (bottom - top);
+            dst[x] = std::uint64_t(src[x]) * count < total ? 0 : 255;
+        }
+    }
+    return out;
+}
+
 double dominantTilt(const LumImage &image)
 {
     // Central differences on the picture blurred by a 5-tap binomial filter (a small Gaussian): on a

@@ -42,6 +42,11 @@ struct LumImage
 /// modules that blur has run together come apart again.
 [[nodiscard]] LumImage sharpened(const LumImage &image);
 
+/// Returns `image` made black and white: each pixel black (0) when darker than the mean of the
+/// (2 `radius` + 1) square around it (clipped to the picture), else white (255). A threshold that
+/// follows uneven light and low contrast, on a scale chosen by the caller.
+[[nodiscard]] LumImage locallyThresholded(const LumImage &image, int radius);
+
 /// Returns the tilt, in degrees within [-45, 45), of the strongest edges of `image` against its rows
 /// and columns, folded to a quarter turn: the bars of a linear code and the modules and borders of a
 /// matrix code all share it. `rotated(image, dominantTilt(image))` sets those edges upright. Returns 0

@@ -133,6 +133,26 @@ private slots:
         }
     }
 
+    void testLocalThresholdFollowsUnevenLight()
+    {
+        // Bands of 4 dark and 4 light columns under light that rises from left to right by more than
+        // their contrast: a light band on the left is darker than a dark band on the right, and every
+        // pixel still falls on its own band's side, the picture's edges included.
+        constexpr int width = 96, height = 20;
+        LumImage bands{width, height, width, std::vector<std::uint8_t>(width * height)};
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                bands.pixels[y * width + x] = std::uint8_t(x * 150 / width + ((x / 4) % 2 ? 100 : 40));
+        }
+        const LumImage result = locallyThresholded(bands, 8);
+        QCOMPARE(result.width, width);
+        QCOMPARE(result.height, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                QCOMPARE(result.row(y)[x], std::uint8_t((x / 4) % 2 ? 255 : 0));
+        }
+    }
+
     void testDominantTiltOfAFlatPicture()
     {
         LumImage flat{64, 48, 64, std::vector<std::uint8_t>(64 * 48, 200)};
