@@ -103,11 +103,12 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
     // its own, enlarged so that its long side has about `side` pixels, and first turned so that its
     // strongest edges stand upright (on a white margin, so that no corner is cut off): a small code in
     // a scene, askew and soft, gets the size and the straight rows the detectors need, and the scene
-    // around it no longer misleads the binarizer. `thresholded` makes the enlarged part black and white
-    // against the mean of the 17 x 17 pixels around each pixel (a few modules) before ZXing reads it.
+    // around it no longer misleads the binarizer. A `threshold` above 0 makes the enlarged part black
+    // and white against the mean of the pixels within that distance (a few modules) before ZXing
+    // reads it.
     // The regions are found when the pass is reached.
     std::optional<std::vector<Region>> regions;
-    const auto readRegions = [&](bool turn, int side, bool thresholded) {
+    const auto readRegions = [&](bool turn, int side, int threshold) {
         const LumImage &source = small.get();
         if (!regions)
             regions = codeRegions(source, 3);
@@ -122,8 +123,8 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
             const double factor = std::clamp(double(side) / std::max(part.width, part.height), 1.0, 4.0);
             if (factor > 1.01)
                 part = enlargedBicubic(part, factor);
-            Barcodes found = thresholded
-                ? readWithZxing(locallyThresholded(part, 8), false, ZXing::Binarizer::FixedThreshold)
+            Barcodes found = threshold > 0
+                ? readWithZxing(locallyThresholded(part, threshold), false, ZXing::Binarizer::FixedThreshold)
                 : readWithZxing(part, false);
             if (!found.empty())
                 return found;
@@ -159,9 +160,10 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
         {longSide < 1000, zbar, [&] { return readWithZbar(twice(), ZbarSymbols::checked, &scanlines); }},
         {longSide < 400, zxing,
          [&] { return readWithZxing(framedAndEnlarged(image, std::max(8, longSide / 8), 3), false); }},
-        {true, zxing, [&] { return readRegions(true, 600, false); }},
-        {true, zxing, [&] { return readRegions(false, 500, false); }},
-        {true, zxing, [&] { return readRegions(true, 600, true); }},
+        {true, zxing, [&] { return readRegions(true, 600, 0); }},
+        {true, zxing, [&] { return readRegions(false, 500, 0); }},
+        {true, zxing, [&] { return readRegions(true, 600, 8); }},
+        {true, zxing, [&] { return readRegions(true, 600, 4); }},
         {longSide < 1000, zxing, [&] { return readWithZxing(enlargedBicubic(sharpened(image), 2), false); }},
     };
     // Second opinions for a read that needs one, run only while no pass has confirmed it: the other

@@ -34,10 +34,11 @@ namespace tessera {
 ///      askew and soft, as in a low-resolution snapshot;
 ///   18. ZXing on a picture under 1000 px sharpened (see sharpened()) and enlarged twice (bicubic):
 ///      bars and modules that blur has run together;
-///   19. ZXing on the regions of passes 16-17, turned upright and enlarged to about 600 px, made black
-///      and white against the mean of a 17 x 17 window around each pixel (see locallyThresholded()):
-///      a window a few modules wide once enlarged, which follows glare, shading and low contrast more
-///      closely than ZXing's own binarizers.
+///   19.-20. ZXing on the regions of passes 16-17, turned upright and enlarged to about 600 px, made
+///      black and white against the mean of a 17 x 17, then a 9 x 9 window around each pixel (see
+///      locallyThresholded()): windows a few modules wide once enlarged, which follow glare, shading
+///      and low contrast more closely than ZXing's own binarizers; the smaller one keeps apart the
+///      modules of a blurred Aztec code.
 /// Every ZXing pass tries harder, tries the 90-degree turns and stops at the first symbol.
 /// A first barcode that one reader alone may get wrong (ITF, UPC-E, EAN-8, zbar's Code 39: no check
 /// character, or a short symbol that also turns up inside a longer one) ends the search only when a
