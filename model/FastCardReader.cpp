@@ -180,7 +180,7 @@ private:
         return ok;
     }
 
-    static constexpr qsizetype parallelDecodeBytes = 4 * 1024 * 1024;
+    static constexpr qsizetype parallelDecodeBytes = qsizetype{4} * 1024 * 1024;
     static constexpr size_t maxDecodeThreads = 4;
     std::vector<PendingLogo> m_logos;
     qsizetype m_cardIndex = 0;

@@ -14,8 +14,8 @@ namespace tessera {
 namespace {
 
 // Files from this size up are read into huge pages; smaller ones into ordinary memory.
-constexpr std::size_t hugePageThreshold = 4 * 1024 * 1024;
-constexpr std::size_t hugePageSize = 2 * 1024 * 1024;
+constexpr std::size_t hugePageThreshold = std::size_t{4} * 1024 * 1024;
+constexpr std::size_t hugePageSize = std::size_t{2} * 1024 * 1024;
 
 // Reads exactly `size` bytes from `fd` into `into`; false on an error or a file that got shorter.
 bool readFully(int fd, char *into, std::size_t size)

@@ -10,4 +10,9 @@ filter='^'"$(pwd)"'/(model|pass|services|cli|app|signer|tests|bench)/'
 if [ $# -gt 0 ]; then
   filter='^'"$(pwd)"'/('"$(printf '%s|' "$@" | sed 's/|$//; s/\./\\./g')"')'
 fi
-exec run-clang-tidy-14 -p build -quiet -j 2 "$filter"
+# GCC's -fcoroutines is unknown to clang, which turns coroutines on with -std=c++20 by itself: the
+# commands are handed over without it.
+tidy_dir=build/clang-tidy
+mkdir -p "$tidy_dir"
+sed 's/ -fcoroutines//g' build/compile_commands.json > "$tidy_dir/compile_commands.json"
+exec run-clang-tidy-14 -p "$tidy_dir" -quiet -j 2 "$filter"
