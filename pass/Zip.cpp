@@ -255,8 +255,6 @@ qint64 pass::zipSizeEstimate(const PassFiles &files)
 
 QByteArray pass::zip(const PassFiles &files, const QDateTime &modified, int compressionLevel)
 {
-    if (files.size() > max16)
-        throw std::length_error("more than 65535 files in one archive");
     ZipWriter writer(modified, compressionLevel);
     writer.reserve(zipSizeEstimate(files));
     for (const auto &[name, bytes] : files)

@@ -100,18 +100,24 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
     };
 
     // Parts of the picture (its 1333 px reduction when it is large) crowded with edges, each read on
-    // its own, enlarged so that its long side has about `side` pixels, and first turned so that its
-    // strongest edges stand upright (on a white margin, so that no corner is cut off): a small code in
-    // a scene, askew and soft, gets the size and the straight rows the detectors need, and the scene
-    // around it no longer misleads the binarizer. A `threshold` above 0 makes the enlarged part black
-    // and white against the mean of the pixels within that distance (a few modules) before ZXing
-    // reads it.
-    // The regions are found when the pass is reached.
+    // its own: enlarged to about 500 px on the long side, or first turned so that its strongest edges
+    // stand upright (on a white margin, so that no corner is cut off) and enlarged to about 600 px. A
+    // small code in a scene, askew and soft, gets the size and the straight rows the detectors need,
+    // and the scene around it no longer misleads the binarizer. A `threshold` above 0 makes the
+    // enlarged part black and white against the mean of the pixels within that distance (a few
+    // modules) before ZXing reads it. The regions are found, and each one cut out, turned and
+    // enlarged, when a pass first needs it; later passes over the same parts only threshold them.
     std::optional<std::vector<Region>> regions;
-    const auto readRegions = [&](bool turn, int side, int threshold) {
+    std::optional<std::vector<LumImage>> uprightParts, plainParts;
+    const auto parts = [&](bool turn) -> const std::vector<LumImage> & {
+        std::optional<std::vector<LumImage>> &made = turn ? uprightParts : plainParts;
+        const int side = turn ? 600 : 500;
+        if (made)
+            return *made;
         const LumImage &source = small.get();
         if (!regions)
             regions = codeRegions(source, 3);
+        made.emplace();
         for (const Region &region : *regions) {
             if (region.width < 16 || region.height < 16)
                 continue;
@@ -123,6 +129,12 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
             const double factor = std::clamp(double(side) / std::max(part.width, part.height), 1.0, 4.0);
             if (factor > 1.01)
                 part = enlargedBicubic(part, factor);
+            made->push_back(std::move(part));
+        }
+        return *made;
+    };
+    const auto readRegions = [&](bool turn, int threshold) {
+        for (const LumImage &part : parts(turn)) {
             Barcodes found = threshold > 0
                 ? readWithZxing(locallyThresholded(part, threshold), false, ZXing::Binarizer::FixedThreshold)
                 : readWithZxing(part, false);
@@ -160,10 +172,10 @@ Barcodes detectBarcodes(const LumImage &image, std::uint32_t firstPass,
         {longSide < 1000, zbar, [&] { return readWithZbar(twice(), ZbarSymbols::checked, &scanlines); }},
         {longSide < 400, zxing,
          [&] { return readWithZxing(framedAndEnlarged(image, std::max(8, longSide / 8), 3), false); }},
-        {true, zxing, [&] { return readRegions(true, 600, 0); }},
-        {true, zxing, [&] { return readRegions(false, 500, 0); }},
-        {true, zxing, [&] { return readRegions(true, 600, 8); }},
-        {true, zxing, [&] { return readRegions(true, 600, 4); }},
+        {true, zxing, [&] { return readRegions(true, 0); }},
+        {true, zxing, [&] { return readRegions(false, 0); }},
+        {true, zxing, [&] { return readRegions(true, 8); }},
+        {true, zxing, [&] { return readRegions(true, 4); }},
         {longSide < 1000, zxing, [&] { return readWithZxing(enlargedBicubic(sharpened(image), 2), false); }},
     };
     // Second opinions for a read that needs one, run only while no pass has confirmed it: the other
