@@ -130,18 +130,45 @@ QUrl CardListModel::logoSource(const CardStyle &card) const
     if (found != m_logos.end() && (found->bytes.constData() == bytes.constData() || found->bytes == bytes))
         return found->source; // ready, or still being made
     m_logos.insert(card.id, Logo{bytes, {}});
+    if (m_holdLogos) {
+        if (!m_heldLogos.contains(card.id))
+            m_heldLogos.append(card.id);
+    } else {
+        startMakingLogo(card.id, bytes);
+    }
+    return {};
+}
+
+void CardListModel::startMakingLogo(const QUuid &id, const QByteArray &bytes) const
+{
     // Decoding a large logo takes milliseconds: it is done on the pool, and the row changes when
     // the small picture is ready.
     // The watcher is the model's child: a model that goes first takes the answer with it. Its
     // signal comes through the event loop, never inside data().
     auto *self = const_cast<CardListModel *>(this);
     auto *watcher = new QFutureWatcher<QUrl>(self);
-    connect(watcher, &QFutureWatcherBase::finished, self, [self, watcher, id = card.id, bytes] {
+    connect(watcher, &QFutureWatcherBase::finished, self, [self, watcher, id, bytes] {
         self->logoReady(id, bytes, watcher->result());
         watcher->deleteLater();
     });
     watcher->setFuture(QtConcurrent::run(&logoPool(), [bytes] { return CardVisuals::logoSource(bytes); }));
-    return {};
+}
+
+void CardListModel::setHoldLogos(bool hold)
+{
+    if (hold == m_holdLogos)
+        return;
+    m_holdLogos = hold;
+    if (!hold) {
+        // Only the logos still waiting: a card whose logo changed or went meanwhile has a newer
+        // entry, or none.
+        for (const QUuid &id : std::exchange(m_heldLogos, {})) {
+            const auto found = m_logos.constFind(id);
+            if (found != m_logos.cend() && found->source.isEmpty())
+                startMakingLogo(id, found->bytes);
+        }
+    }
+    Q_EMIT holdLogosChanged();
 }
 
 void CardListModel::logoReady(const QUuid &id, const QByteArray &bytes, const QUrl &source)

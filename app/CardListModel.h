@@ -19,7 +19,8 @@ namespace tessera {
 /// at once).
 ///
 /// Row logos are made off the GUI thread, only for the rows a view asks for: until a row's logo is
-/// ready its logoSource is empty, then the row's data changes.
+/// ready its logoSource is empty, then the row's data changes. While holdLogos is true they are
+/// only noted, and made once it turns false.
 class CardListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ class CardListModel : public QAbstractListModel
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(bool noMatch READ hasNoMatch NOTIFY noMatchChanged)
     Q_PROPERTY(bool canUndoDelete READ canUndoDelete NOTIFY canUndoDeleteChanged)
+    Q_PROPERTY(bool holdLogos READ holdsLogos WRITE setHoldLogos NOTIFY holdLogosChanged)
 
 public:
     enum Roles {
@@ -77,6 +79,12 @@ public:
     /// Forgets the last deletion: it can no longer be undone.
     Q_INVOKABLE void forgetDeleted();
 
+    /// True while the row logos asked for are noted but not yet made; false by default. The window
+    /// holds them until its first frame is up, so that decoding them does not delay it.
+    [[nodiscard]] bool holdsLogos() const { return m_holdLogos; }
+    /// Turning it false starts making every logo asked for meanwhile.
+    void setHoldLogos(bool hold);
+
     /// The row that shows the card with id text `cardId`, or -1.
     Q_INVOKABLE int rowOf(const QString &cardId) const;
 
@@ -86,6 +94,7 @@ Q_SIGNALS:
     void searchTextChanged();
     void noMatchChanged();
     void canUndoDeleteChanged();
+    void holdLogosChanged();
 
 private:
     struct Logo
@@ -103,6 +112,7 @@ private:
     void endChange();
     void refilter();
     [[nodiscard]] QUrl logoSource(const CardStyle &card) const;
+    void startMakingLogo(const QUuid &id, const QByteArray &bytes) const;
     void logoReady(const QUuid &id, const QByteArray &bytes, const QUrl &source);
 
     QPointer<CardStore> m_store;
@@ -116,6 +126,9 @@ private:
     QList<Deleted> m_deleted;
     /// Row logos by card id; kept across changes of the list while the card's logo bytes stay.
     mutable QHash<QUuid, Logo> m_logos;
+    bool m_holdLogos = false;
+    /// The cards whose logos were asked for while they were held.
+    mutable QList<QUuid> m_heldLogos;
 };
 
 } // namespace tessera

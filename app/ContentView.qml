@@ -99,6 +99,14 @@ Page {
     CardListModel {
         id: cards
         store: CardStore
+        // The first frame shows the rows without their logos: decoding them waits until it is up,
+        // so that it does not hold the window back.
+        holdLogos: true
+    }
+    Connections {
+        target: root.Window.window
+        enabled: cards.holdLogos
+        function onFrameSwapped() { cards.holdLogos = false }
     }
 
     header: NavigationBar {

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -33,7 +34,11 @@ TesseraApp::TesseraApp(const QString &dataDirectory)
 
 QFuture<CardFileContents> TesseraApp::startReading(const QString &dataDirectory)
 {
-    return QtConcurrent::run(&CardStore::readFile, dataDirectory);
+    // Qt's start-up runs on the main thread meanwhile: the logos are decoded on the other cores, so
+    // that it keeps one for itself.
+    const int decodeThreads = qMax(1, QThread::idealThreadCount() - 1);
+    return QtConcurrent::run(
+        [dataDirectory, decodeThreads] { return CardStore::readFile(dataDirectory, decodeThreads); });
 }
 
 TesseraApp::TesseraApp(const QString &dataDirectory, QFuture<CardFileContents> reading)

@@ -128,11 +128,11 @@ std::optional<CardStyle> decode(QByteArrayView json)
     return fromJsonValue(document.object());
 }
 
-std::optional<QList<CardStyle>> decodeList(QByteArrayView json)
+std::optional<QList<CardStyle>> decodeList(QByteArrayView json, int decodeThreads)
 {
     // The fast reader accepts only what it can read with certainty; everything else (and every
     // failure) is decided by the general reader, so both always agree.
-    if (auto cards = FastCardCodec::decodeList(json))
+    if (auto cards = FastCardCodec::decodeList(json, decodeThreads))
         return cards;
     return decodeListGeneral(json);
 }

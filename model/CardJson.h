@@ -43,8 +43,10 @@ bool writeList(const QList<CardStyle> &cards, const std::function<bool(QByteArra
 [[nodiscard]] std::optional<CardStyle> decode(QByteArrayView json);
 
 /// Returns the cards of a JSON array of card objects, in array order, or nullopt when the bytes are
-/// not JSON, the top level is not an array, or any single card fails to decode.
-[[nodiscard]] std::optional<QList<CardStyle>> decodeList(QByteArrayView json);
+/// not JSON, the top level is not an array, or any single card fails to decode. Large logos are
+/// decoded on up to `decodeThreads` threads, the calling one included; 0 (the default) means one per
+/// core.
+[[nodiscard]] std::optional<QList<CardStyle>> decodeList(QByteArrayView json, int decodeThreads = 0);
 
 /// The general reader and writer built on QJsonDocument; decodeList() and encodeList() must agree
 /// with them. Kept for tests and benchmarks.

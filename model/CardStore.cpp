@@ -42,7 +42,7 @@ CardStore::CardStore(const QString &directory, DeferredLoading, QObject *parent)
 {
 }
 
-CardFileContents CardStore::readFile(const QString &directory)
+CardFileContents CardStore::readFile(const QString &directory, int decodeThreads)
 {
     CardFileContents contents;
     const WholeFile file(QDir(directory).filePath(fileName));
@@ -50,7 +50,7 @@ CardFileContents CardStore::readFile(const QString &directory)
         contents.unreadable = file.status() == WholeFile::Status::failed;
         return contents;
     }
-    auto cards = CardJson::decodeList(file.bytes());
+    auto cards = CardJson::decodeList(file.bytes(), decodeThreads);
     if (!cards) {
         contents.unreadable = true;
         return contents;

@@ -43,8 +43,9 @@ public:
     CardStore(const QString &directory, DeferredLoading, QObject *parent = nullptr);
 
     /// Reads and decodes `directory`/cards.json. Touches nothing else; safe on any thread, so the
-    /// file can be read while the window is being built.
-    [[nodiscard]] static CardFileContents readFile(const QString &directory);
+    /// file can be read while the window is being built. Large logos are decoded on up to
+    /// `decodeThreads` threads; 0 (the default) means one per core.
+    [[nodiscard]] static CardFileContents readFile(const QString &directory, int decodeThreads = 0);
     /// Takes the list that readFile() read, as the loading constructor would have; observers are
     /// notified as for any change, and nothing is written.
     void finishLoading(CardFileContents contents);

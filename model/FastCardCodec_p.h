@@ -30,8 +30,9 @@ std::optional<QByteArray> encode(std::span<const CardStyle> cards, bool asArray)
 
 // Reads a cards.json array. Returns nullopt whenever the bytes hold anything it does not read with
 // certainty (escapes of surrogates, unknown or duplicate keys, invalid values): the caller then asks
-// the general reader, which decides.
-std::optional<QList<CardStyle>> decodeList(QByteArrayView json);
+// the general reader, which decides. Large logos are decoded on up to `decodeThreads` threads, the
+// calling one included; 0 means one per core.
+std::optional<QList<CardStyle>> decodeList(QByteArrayView json, int decodeThreads = 0);
 
 } // namespace FastCardCodec
 

@@ -97,9 +97,10 @@ bool isPlainUtf8(const unsigned char *p, const unsigned char *end)
 class Reader
 {
 public:
-    explicit Reader(QByteArrayView json)
+    Reader(QByteArrayView json, int decodeThreads)
         : m_p(json.data())
         , m_end(json.data() + json.size())
+        , m_decodeThreads(decodeThreads > 0 ? size_t(decodeThreads) : std::thread::hardware_concurrency())
     {
     }
 
@@ -166,8 +167,7 @@ private:
         };
         const size_t threads = total < parallelDecodeBytes
             ? 1
-            : std::clamp<size_t>(std::thread::hardware_concurrency(), 1,
-                                 std::min<size_t>(maxDecodeThreads, m_logos.size()));
+            : std::clamp<size_t>(m_decodeThreads, 1, std::min<size_t>(maxDecodeThreads, m_logos.size()));
         if (threads <= 1)
             return decodeRange(0, 1);
         // Each thread takes every threads-th logo, so that large and small logos spread evenly.
@@ -497,13 +497,14 @@ private:
 
     const char *m_p;
     const char *m_end;
+    size_t m_decodeThreads;
 };
 
 } // namespace
 
-std::optional<QList<CardStyle>> decodeList(QByteArrayView json)
+std::optional<QList<CardStyle>> decodeList(QByteArrayView json, int decodeThreads)
 {
-    return Reader(json).readList();
+    return Reader(json, decodeThreads).readList();
 }
 
 } // namespace FastCardCodec

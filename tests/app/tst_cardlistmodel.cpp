@@ -220,6 +220,43 @@ private Q_SLOTS:
         QVERIFY(model.index(0).data(CardListModel::LogoSourceRole).toUrl().isEmpty());
     }
 
+    void heldLogosAreMadeOnceReleasedFromTheirNewestBytes()
+    {
+        QTemporaryDir dir;
+        CardStore store(dir.path());
+        const auto pngOf = [](QColor colour) {
+            QImage picture(64, 64, QImage::Format_RGB32);
+            picture.fill(colour);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+            return png;
+        };
+        CardStyle withLogo = card(u"Cu logo"_qs);
+        withLogo.logoImageData = pngOf(Qt::red);
+        store.upsert(withLogo);
+        CardListModel model;
+        model.setHoldLogos(true);
+        model.setStore(&store);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QVERIFY(model.index(0).data(CardListModel::LogoSourceRole).toUrl().isEmpty());
+        // The logo changes while held: only the newer one is made, once.
+        withLogo.logoImageData = pngOf(Qt::blue);
+        store.upsert(withLogo);
+        QVERIFY(model.index(0).data(CardListModel::LogoSourceRole).toUrl().isEmpty());
+        QTest::qWait(100);
+        QCOMPARE(changed.count(), 0);
+
+        model.setHoldLogos(false);
+        QTRY_COMPARE(changed.count(), 1);
+        QTest::qWait(50);
+        QCOMPARE(changed.count(), 1);
+        const QString source = model.index(0).data(CardListModel::LogoSourceRole).toUrl().toString();
+        const QImage thumbnail = QImage::fromData(QByteArray::fromBase64(source.section(u',', 1).toLatin1()));
+        QCOMPARE(thumbnail.pixelColor(54, 54), QColor(Qt::blue));
+    }
+
     void aStoreThatGoesAwayLeavesNoRows()
     {
         QTemporaryDir dir;
