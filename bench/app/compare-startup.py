@@ -1,14 +1,22 @@
 #!/usr/bin/env python3
-"""Start-up of the window with many cards beside a minimal Qt Quick window, under Xvfb.
+"""Start-up of the window with many cards beside qmlscene showing a minimal window, under Xvfb.
 
 Builds a data folder (CARDS cards, each with a PNG logo of about LOGO_KB kilobytes), starts an
-Xvfb of its own, then starts the two programs alternately, RUNS times each, and times each from
-the moment it is started to its first swapped frame (both print CLOCK_MONOTONIC at that frame).
-Prints the medians and their ratio.
+Xvfb of its own, then starts the programs alternately, RUNS times each, and times each from the
+moment it is started to its first swapped frame. The app prints CLOCK_MONOTONIC at that frame;
+minimal.qml, shown by Qt 6's qmlscene, prints the wall clock in milliseconds. Prints the medians and
+their ratios for three pairings of renderers:
+
+    own       each program as it starts by itself: the app chooses (the software renderer where
+              there is no GPU device), qmlscene takes Qt's default
+    software  both on Qt Quick's software renderer (QT_QUICK_BACKEND=software)
+    opengl    both on Qt's default RHI renderer (the app with TESSERA_RENDERER=gpu)
 
     bench/app/compare-startup.py [--runs 30] [--cards 200] [--logo-kb 150] [--build build]
+                                 [--pairings own,software,opengl]
 
-Needs the default preset's build (build/bench/app/app_first_frame and minimal_quick) and Xvfb.
+Needs the default preset's build (build/bench/app/app_first_frame), Xvfb and qmlscene
+(apt-get install qmlscene-qt6).
 """
 import argparse
 import os
@@ -21,13 +29,23 @@ import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 root = os.path.abspath(os.path.join(here, "..", ".."))
+qmlscene = "/usr/lib/qt6/bin/qmlscene"
 
 
-def first_frame_ms(command, env):
+def app_first_frame_ms(command, env):
     started = time.monotonic_ns()
     out = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                          timeout=60, check=True).stdout
     return (int(out.split()[-1]) - started) / 1e6
+
+
+def qmlscene_first_frame_ms(command, env):
+    started = time.time_ns()
+    err = subprocess.run(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                         timeout=60, check=True, text=True).stderr
+    # console.log lines read "qml: <ms>"; a second frame may be swapped before the process ends.
+    frames = [line.split()[1] for line in err.splitlines() if line.startswith("qml: ")]
+    return int(frames[0]) - started / 1e6
 
 
 def main():
@@ -37,10 +55,13 @@ def main():
     parser.add_argument("--logo-kb", type=int, default=150)
     parser.add_argument("--build", default=os.path.join(root, "build"))
     parser.add_argument("--display", default=":91")
+    parser.add_argument("--pairings", default="own,software,opengl")
     args = parser.parse_args()
 
+    if not os.access(qmlscene, os.X_OK):
+        print(f"{qmlscene} is missing: apt-get install qmlscene-qt6", file=sys.stderr)
+        return 2
     app = os.path.join(args.build, "bench/app/app_first_frame")
-    minimal = os.path.join(args.build, "bench/app/minimal_quick")
     work = tempfile.mkdtemp()
     xvfb = None
     try:
@@ -56,23 +77,35 @@ def main():
         env = dict(os.environ, DISPLAY=args.display, QT_QPA_PLATFORM="xcb",
                    HOME=os.path.join(work, "home"), XDG_CONFIG_HOME=os.path.join(work, "config"),
                    XDG_STATE_HOME=os.path.join(work, "state"), XDG_CACHE_HOME=os.path.join(work, "cache"))
-        env.pop("TESSERA_DATA_DIR", None)
-        minimal_cmd = [minimal, os.path.join(here, "minimal.qml")]
-        app_cmd = [app, data]
-        # Warm-up: the disk cache, the QML cache of the minimal window's file, the fonts.
-        for _ in range(3):
-            first_frame_ms(minimal_cmd, env)
-            first_frame_ms(app_cmd, env)
+        for name in ("TESSERA_DATA_DIR", "TESSERA_RENDERER", "QT_QUICK_BACKEND", "QSG_RHI_BACKEND"):
+            env.pop(name, None)
+        software = dict(env, QT_QUICK_BACKEND="software")
+        minimal = [qmlscene, os.path.join(here, "minimal.qml")]
+        pairings = {
+            "own": (lambda: qmlscene_first_frame_ms(minimal, env),
+                    lambda: app_first_frame_ms([app, data], env)),
+            "software": (lambda: qmlscene_first_frame_ms(minimal, software),
+                         lambda: app_first_frame_ms([app, data], software)),
+            "opengl": (lambda: qmlscene_first_frame_ms(minimal, env),
+                       lambda: app_first_frame_ms([app, data], dict(env, TESSERA_RENDERER="gpu"))),
+        }
+        chosen = [name for name in args.pairings.split(",") if name in pairings]
+        # Warm-up: the disk cache, qmlscene's QML cache of minimal.qml, the fonts, Mesa's shader cache.
+        for _ in range(2):
+            for name in chosen:
+                for program in pairings[name]:
+                    program()
         print(f"load average before: {open('/proc/loadavg').read().split()[:3]}")
-        times = {"minimal": [], "app": []}
+        times = {name: ([], []) for name in chosen}
         for _ in range(args.runs):
-            times["minimal"].append(first_frame_ms(minimal_cmd, env))
-            times["app"].append(first_frame_ms(app_cmd, env))
+            for name in chosen:
+                for program, values in zip(pairings[name], times[name]):
+                    values.append(program())
         print(f"load average after:  {open('/proc/loadavg').read().split()[:3]}")
-        medians = {name: statistics.median(values) for name, values in times.items()}
-        print(f"median {medians['minimal']:7.1f} ms  minimal Qt Quick window, 20-row list")
-        print(f"median {medians['app']:7.1f} ms  tessera window, {args.cards} cards")
-        print(f"tessera / minimal, medians: {medians['app'] / medians['minimal']:.2f}x")
+        print(f"{'renderers':10s} {'qmlscene, 20 rows':>18s} {f'tessera, {args.cards} cards':>20s} {'ratio':>7s}")
+        for name in chosen:
+            minimal_ms, app_ms = (statistics.median(values) for values in times[name])
+            print(f"{name:10s} {minimal_ms:15.1f} ms {app_ms:17.1f} ms {app_ms / minimal_ms:6.2f}x")
     finally:
         if xvfb:
             xvfb.terminate()

@@ -1,10 +1,16 @@
 import QtQuick
 
+// The floor of compare-startup.py, shown by qmlscene: a window with a plain 20-row list. At its first
+// swapped frame it prints the wall clock in milliseconds and ends.
 Window {
     width: 390
     height: 844
     visible: true
     title: "minimal"
+    onFrameSwapped: {
+        console.log(Date.now())
+        Qt.exit(0)
+    }
 
     ListView {
         anchors.fill: parent
