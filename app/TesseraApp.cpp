@@ -46,7 +46,10 @@ TesseraApp::TesseraApp(const QString &dataDirectory, QFuture<CardFileContents> r
     , m_store(dataDirectory, CardStore::deferLoading)
     , m_storeFile(std::move(reading))
 {
-    chooseSceneGraphRenderer();
+    // The renderer is fixed once per process: a second window (the screenshots make one per
+    // appearance) keeps the first one's.
+    static const bool rendererChosen = (chooseSceneGraphRenderer(), true);
+    Q_UNUSED(rendererChosen);
     CardStoreSingleton::setInstance(&m_store);
     prepareEngine(m_engine);
     m_presenter = std::make_unique<QmlAddPassPresenter>(m_engine, m_dataDirectory);
