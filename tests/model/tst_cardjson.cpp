@@ -1,3 +1,4 @@
+#include "model/Base64_p.h"
 #include "model/CardJson.h"
 #include "model/FastCardCodec_p.h"
 
@@ -300,6 +301,36 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, json);
         QCOMPARE(CardJson::decodeList(json), CardJson::decodeListGeneral(json));
+    }
+
+    // Long logos are read many characters at a time: at every length, with escaped slashes
+    // anywhere, they read as written, and one wrong character anywhere makes them unreadable.
+    void longBase64ReadsExactlyAndStrictly()
+    {
+        QRandomGenerator random(7);
+        for (const int size : {1, 2, 3, 47, 48, 49, 50, 95, 96, 97, 200, 701}) {
+            QByteArray bytes(size, Qt::Uninitialized);
+            for (char &byte : bytes)
+                byte = char(random.bounded(256));
+            QByteArray escaped(2 * Base64::encodedLength(size), Qt::Uninitialized);
+            escaped.truncate(Base64::writeJsonEscaped(bytes, escaped.data()) - escaped.data());
+            const QByteArray plain = QByteArray(escaped).replace("\\/", "/");
+            QCOMPARE(Base64::decodeStrict(escaped, true), bytes);
+            QCOMPARE(Base64::decodeStrict(plain), bytes);
+            if (escaped != plain)
+                QVERIFY(!Base64::decodeStrict(escaped)); // "\\/" is only read when asked for
+
+            for (qsizetype at = 0; at < plain.size(); ++at) {
+                for (const char wrong : {'*', '=', '\\', '-', '_', ' ', '\n', '\0', '\x80', '\xff'}) {
+                    if (wrong == '=' && at >= plain.size() - 2)
+                        continue; // padding may stand there
+                    QByteArray broken = plain;
+                    broken[at] = wrong;
+                    if (Base64::decodeStrict(broken, true))
+                        QFAIL(qPrintable(u"size %1: %2 at %3 was read"_qs.arg(size).arg(int(uchar(wrong))).arg(at)));
+                }
+            }
+        }
     }
 };
 
