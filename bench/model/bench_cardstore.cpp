@@ -3,6 +3,7 @@
 #include "model/CardJson.h"
 #include "model/CardStore.h"
 #include "model/DurableFile.h"
+#include "model/WholeFile_p.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,11 +63,10 @@ void setLabels(benchmark::State &state, const Fixture &f)
 void BM_LoadFloor_ReadFile(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)));
+    // The bytes of the file in memory, read as the store reads them, and nothing else.
     for (auto _ : state) {
-        QFile file(f.path());
-        file.open(QIODevice::ReadOnly);
-        QByteArray bytes = file.readAll();
-        benchmark::DoNotOptimize(bytes.data());
+        const WholeFile file(f.path());
+        benchmark::DoNotOptimize(file.bytes().data());
     }
     setLabels(state, f);
 }
