@@ -163,7 +163,16 @@ __attribute__((target("avx2"))) char *unescapeSlashes(const char *p, const char 
 
 constexpr std::size_t largestKeptBuffer = std::size_t{4} * 1024 * 1024;
 
-const bool hasAvx2 = __builtin_cpu_supports("avx2");
+// Asked once, on first use rather than in a static initializer, which may run before the runtime
+// has read the processor's features.
+bool hasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
 
 #endif
 
@@ -213,7 +222,7 @@ std::optional<QByteArray> decodeStrict(QByteArrayView text, bool jsonEscapedSlas
 #ifdef TESSERA_BASE64_AVX2
     // An escaped "/" comes about every 64 characters and would end each run of 32 at a time early:
     // a long text is read from a copy with the escapes taken out.
-    if (jsonEscapedSlashes && hasAvx2 && text.size() >= 256
+    if (jsonEscapedSlashes && hasAvx2() && text.size() >= 256
         && std::memchr(text.data(), '\\', size_t(text.size())) != nullptr) {
         // One buffer per thread, kept for the next logo unless it grew large: fresh memory costs a
         // page fault per page.
@@ -243,7 +252,7 @@ std::optional<QByteArray> decodeStrict(QByteArrayView text, bool jsonEscapedSlas
         // Runs of 32 characters at a time. At the first character outside the alphabet (an escaped
         // "/", the padding, or an error) the quartets up to and including its own are read one by
         // one below.
-        if (inQuad == 0 && quadsOneByOne == 0 && end - p >= 64 && hasAvx2) {
+        if (inQuad == 0 && quadsOneByOne == 0 && end - p >= 64 && hasAvx2()) {
             const int outside = decodeRuns(p, end, out);
             if (outside >= 0)
                 quadsOneByOne = outside / 4 + 1;
