@@ -17,6 +17,17 @@ class TestCardListModel : public QObject
     Q_OBJECT
 
 private:
+    static QByteArray pngOf(QColor colour, QSize size)
+    {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(colour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return png;
+    }
+
     static CardStyle card(const QString &title, const QString &barcode = {})
     {
         CardStyle c;
@@ -191,14 +202,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         CardStore store(dir.path());
-        QImage picture(400, 200, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QVERIFY(picture.save(&buffer, "PNG"));
         CardStyle withLogo = card(u"Cu logo"_qs);
-        withLogo.logoImageData = png;
+        withLogo.logoImageData = pngOf(Qt::red, {400, 200});
         store.upsert(withLogo);
         CardListModel model;
         model.setStore(&store);
@@ -224,17 +229,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         CardStore store(dir.path());
-        const auto pngOf = [](QColor colour) {
-            QImage picture(64, 64, QImage::Format_RGB32);
-            picture.fill(colour);
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            picture.save(&buffer, "PNG");
-            return png;
-        };
         CardStyle withLogo = card(u"Cu logo"_qs);
-        withLogo.logoImageData = pngOf(Qt::red);
+        withLogo.logoImageData = pngOf(Qt::red, {64, 64});
         store.upsert(withLogo);
         CardListModel model;
         model.setHoldLogos(true);
@@ -242,7 +238,7 @@ private Q_SLOTS:
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         QVERIFY(model.index(0).data(CardListModel::LogoSourceRole).toUrl().isEmpty());
         // The logo changes while held: only the newer one is made, once.
-        withLogo.logoImageData = pngOf(Qt::blue);
+        withLogo.logoImageData = pngOf(Qt::blue, {64, 64});
         store.upsert(withLogo);
         QVERIFY(model.index(0).data(CardListModel::LogoSourceRole).toUrl().isEmpty());
         QTest::qWait(100);

@@ -1,8 +1,6 @@
 #include "tests/services/importing/ImportFixtures.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 
 namespace tessera {
 
@@ -15,13 +13,7 @@ QByteArray encryptedZip(const QList<ArchiveEntry> &entries, const QString &passw
 
 QByteArray png(QRgb colour, int size)
 {
-    QImage image(size, size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return PassFixtures::smallPng(colour, size, size);
 }
 
 QByteArray fileBytes(const QString &path)

@@ -87,17 +87,6 @@ QByteArray bioBytes(BIO *bio)
     return QByteArray(data, qsizetype(size));
 }
 
-QByteArray smallPng(QRgb colour, int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 quint32 read32(const QByteArray &bytes, qsizetype at)
 {
     return qFromLittleEndian<quint32>(bytes.constData() + at);
@@ -179,6 +168,17 @@ QByteArray TestSigner::sign(const QByteArray &content, bool signingTime, bool de
 }
 
 namespace PassFixtures {
+
+QByteArray smallPng(QRgb colour, int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 QJsonObject passJson(const QString &serialNumber)
 {

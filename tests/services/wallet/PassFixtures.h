@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <QRgb>
 #include <QString>
 
 #include <memory>
@@ -39,6 +40,9 @@ private:
 using ArchiveEntry = std::pair<QString, QByteArray>;
 
 namespace PassFixtures {
+
+/// A PNG of `width` x `height` pixels all in `colour`.
+[[nodiscard]] QByteArray smallPng(QRgb colour, int width, int height);
 
 /// A store card's pass.json as the project writes it, for the given serial number.
 [[nodiscard]] QJsonObject passJson(const QString &serialNumber
