@@ -1,8 +1,8 @@
 #include "app/CardListModel.h"
 #include "model/CardStore.h"
+#include "tests/services/wallet/PassFixtures.h"
 
 #include <QAbstractItemModelTester>
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSignalSpy>
@@ -17,17 +17,6 @@ class TestCardListModel : public QObject
     Q_OBJECT
 
 private:
-    static QByteArray pngOf(QColor colour, QSize size)
-    {
-        QImage picture(size, QImage::Format_RGB32);
-        picture.fill(colour);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        return png;
-    }
-
     static CardStyle card(const QString &title, const QString &barcode = {})
     {
         CardStyle c;
@@ -203,7 +192,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         CardStore store(dir.path());
         CardStyle withLogo = card(u"Cu logo"_qs);
-        withLogo.logoImageData = pngOf(Qt::red, {400, 200});
+        withLogo.logoImageData = PassFixtures::smallPng(qRgb(255, 0, 0), 400, 200);
         store.upsert(withLogo);
         CardListModel model;
         model.setStore(&store);
@@ -230,7 +219,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         CardStore store(dir.path());
         CardStyle withLogo = card(u"Cu logo"_qs);
-        withLogo.logoImageData = pngOf(Qt::red, {64, 64});
+        withLogo.logoImageData = PassFixtures::smallPng(qRgb(255, 0, 0), 64, 64);
         store.upsert(withLogo);
         CardListModel model;
         model.setHoldLogos(true);
@@ -238,7 +227,7 @@ private Q_SLOTS:
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         QVERIFY(model.index(0).data(CardListModel::LogoSourceRole).toUrl().isEmpty());
         // The logo changes while held: only the newer one is made, once.
-        withLogo.logoImageData = pngOf(Qt::blue, {64, 64});
+        withLogo.logoImageData = PassFixtures::smallPng(qRgb(0, 0, 255), 64, 64);
         store.upsert(withLogo);
         QVERIFY(model.index(0).data(CardListModel::LogoSourceRole).toUrl().isEmpty());
         QTest::qWait(100);
