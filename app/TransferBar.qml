@@ -136,16 +136,16 @@ ColumnLayout {
     }
 
     // The file dialogs are made the first time one is opened: the window starts without them.
-    property QtObject dialogs: null
+    Loader {
+        id: dialogs
+        active: false
+        visible: false
+        source: "TransferDialogs.qml"
+        onLoaded: item.transfer = transfer
+    }
     function openDialog(name) {
-        if (!dialogs) {
-            const component = Qt.createComponent("TransferDialogs.qml")
-            if (component.status !== Component.Ready) {
-                console.warn(component.errorString())
-                return
-            }
-            dialogs = component.createObject(bar, { transfer: transfer })
-        }
-        dialogs[name].open()
+        dialogs.active = true
+        if (dialogs.item)
+            dialogs.item[name].open()
     }
 }
