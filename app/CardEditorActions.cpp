@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor's actions: saving, the two photo flows and the wallet hand-off.
 #include "app/CardEditorModel.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // `tessera-app`: the window. `tessera` started without a command hands over to it.
 //   tessera-app [--data-dir DIR] [FILE...]   the window on the cards of DIR (default: the usual data
 //                                            folder), importing FILEs; a window already open on DIR

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // `tessera-commands`: every command of the `tessera` command line, including those that draw pass
 // artwork, read photos, read or write archives or reach the signing service. `tessera` hands those
 // commands over to it.

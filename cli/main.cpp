@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // `tessera`: runs the card commands itself with Qt Core alone, so that a command that draws nothing
 // starts as fast as a bare Qt program. The commands that draw pictures or reach the network run in
 // tessera-commands, and the window in tessera-app; this program hands over to them with exec.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Tessera contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installation beyond the programs, and the Debian packages that `cpack -G DEB` makes from it:
 #   tessera         the app, the command line and the decoder helper
 #   tessera-signer  the signing service with its systemd unit

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Tessera contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The shared barcode pictures (barcodes/expected.jsonl and the pictures it lists) live outside the
 # checkout. They are looked for in TESSERA_SHARED_DIR (cache variable, else environment), else in
 # ../shared beside the checkout. The path is compiled into the programs that read the set; a program

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Tessera contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # tessera_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [ENVIRONMENT <VAR=value...>] [TIMEOUT <s>])
 # Builds one Qt Test executable and registers it with CTest. Every test runs offscreen, in UTC and
 # under a non-English locale, so that hidden assumptions about the machine surface early.

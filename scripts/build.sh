@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tessera contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Configures (once) and builds one preset: default (build/), asan (build-asan/) or fuzz (build-fuzz/).
 # Usage: scripts/build.sh [default|asan|fuzz] [extra cmake --build arguments...]
 set -euo pipefail

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tessera contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Fails when a C++ file of the repository differs from what clang-format (.clang-format) makes of it.
 # Fix with: git ls-files '*.cpp' '*.h' | xargs clang-format -i
 set -euo pipefail

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tessera contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Checks the Debian packages that scripts/package.sh made:
 #   lintian (no errors), desktop-file-validate, appstreamcli validate --no-net,
 #   systemd-analyze verify and security on the service unit (offline, in the unpacked tree),

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tessera contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Starts the reference signing service (tessera-signer) in development mode in the background, on
 # 127.0.0.1 and a free port, and prints the shell lines that point Tessera at it:
 #

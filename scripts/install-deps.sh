@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tessera contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs every Debian package that building, testing, benchmarking and running Tessera needs.
 # Idempotent: when everything is present it prints nothing and touches nothing.
 #   scripts/install-deps.sh              what builds, tests and runs need
@@ -8,6 +11,8 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build ccache g++ pkg-config clang-format clang-tidy
+  # every file's licence and copyright (REUSE), checked by .ci/run
+  reuse
   # Qt 6 core, gui, network, quick, svg, image plugins
   qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-image-formats-plugins libgl-dev
   qt6-httpserver-dev

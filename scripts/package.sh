@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tessera contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian packages tessera and tessera-signer in build-package/ (optimised, stripped, prefix /usr,
 # without tests and benchmarks) and prints their paths.
 #   scripts/package.sh            build the packages

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tessera contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sets up a fresh Debian 12 machine, builds Tessera and runs it.
 #   scripts/run.sh                 opens the application window
 #   scripts/run.sh list            runs a command of the `tessera` command line (see --help)

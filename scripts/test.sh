@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tessera contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sets up a fresh Debian 12 machine, builds Tessera and runs every test through CTest: first the
 # normal build, then the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer, then
 # the fuzz targets (clang, libFuzzer) for TESSERA_FUZZ_SECONDS each (default 20).

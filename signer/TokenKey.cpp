@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The pkcs11 engine is the way Debian's OpenSSL 3 reaches PKCS#11 tokens (there is no pkcs11
 // provider package), and OpenSSL 3 marks the ENGINE interface deprecated; this file is the only
 // user of it.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The app's side of compare-startup.py: the window of `tessera-app` on a data folder, timed to its
 // first frame; and the maker of the data folder it is timed on.
 //   app_first_frame DIR [--phases]                the window on DIR/cards.json; --phases also

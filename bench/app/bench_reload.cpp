@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the window pays when another process replaces cards.json: 200 cards with a 150 KB logo each
 // (a 41 MB file, the start-up benchmark's). The file is read and decoded on a worker thread; the GUI
 // thread then takes the new list and the card list works out which rows changed.

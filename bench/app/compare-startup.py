@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Tessera contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Start-up of the window with many cards beside qmlscene showing a minimal window, under Xvfb.
 
 Builds a data folder (CARDS cards, each with a PNG logo of about LOGO_KB kilobytes), starts an

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 import QtQuick
 
 // The floor of compare-startup.py, shown by qmlscene: a window with a plain 20-row list. At its first

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tessera contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # hyperfine: `tessera list` on an empty data folder beside a minimal Qt Core program (a
 # QCoreApplication that returns at once), alternating in one run, with medians and their ratio.
 #

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tessera contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # hyperfine: `tessera export --catima` of CARDS cards with a small PNG logo each, then `tessera import`
 # of that export into an empty data folder, as whole commands.
 #

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Load and save of cards.json at two sizes, beside the physical floor on the same bytes:
 // reading the file into memory (load) and a durable replace (save).
 #include "model/CardJson.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Time of one pass's content, manifest and archive, split into its steps: pass.json, the two renders,
 // PNG encoding (at several quality settings, with the resulting sizes), the logo decode, the manifest
 // and the deflate of the archive (at several levels, with the resulting sizes). Two cards: one

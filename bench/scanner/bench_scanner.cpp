@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Speed of the barcode scanner, and (with --report or --report-upscaled) its accuracy on the shared
 // picture set, and on sets drawn by a generator, beside zbarimg and ZXing's defaults.
 //

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Tessera contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Barcode samples in the manner of a decoder library's test pictures: small clean renderings, scans and
 VGA-sized phone snapshots of labels and packages, with the text each one carries.
 

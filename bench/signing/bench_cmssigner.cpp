@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Cost of one detached CMS signature with the development certificate (EC P-256, SHA-256), by
 // manifest size, and of the secret check: the work the signing service does per request besides TLS
 // and HTTP.

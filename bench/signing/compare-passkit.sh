@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tessera contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # hyperfine: one whole `tessera pass` process (start, card store, artwork, manifest, HTTPS signing
 # request to the dev signer on loopback, archive, durable write) against a Node process that packs
 # and signs the same pass files with the npm package passkit-generator (bench/signing/passkit; it

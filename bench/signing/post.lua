@@ -1,3 +1,6 @@
+-- SPDX-FileCopyrightText: 2026 Tessera contributors
+-- SPDX-License-Identifier: GPL-3.0-or-later
+
 -- wrk script: POSTs a 400-byte manifest with the secret from the environment (never printed).
 wrk.method = "POST"
 wrk.headers["Content-Type"] = "application/octet-stream"

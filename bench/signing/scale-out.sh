@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tessera contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Two tessera-signer replicas behind nginx, all on loopback, loaded with wrk:
 #   1. one replica (HTTPS) hit directly for SECONDS: the baseline; it is stopped afterwards;
 #   2. the same load through nginx (signer/dist/nginx-tessera-signer.conf: TLS ends at nginx, two

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tessera contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Loads tessera-signer (development mode, loopback, TLS) with wrk and reports requests per second,
 # 50th and 99th percentile latency and the service's peak memory (maximum resident set size from
 # /usr/bin/time -v).

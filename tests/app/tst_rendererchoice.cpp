@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Which scene graph renderer the window asks for, from the user's settings.
 
 #include "app/RendererChoice.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "cli/WalletCommands.h"
 #include "services/signing/SigningSession.h"
 #include "services/wallet/FolderAddPassPresenter.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzzes the cards.json readers: the fast reader against the general one (they must agree on every
 // input), the encode/decode round trip of whatever decodes, and the store's load of the same bytes.
 #include "model/CardJson.h"

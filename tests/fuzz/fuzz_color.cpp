@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzzes Color::fromHex against a plain reading of its contract, and the hex round trip.
 #include "model/Color.h"
 

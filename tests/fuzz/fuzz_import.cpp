@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzzes what an import reads from outside: the CSV reader, the Catima mapping, the mapping of a
 // pass.json to a card, the pass colour reader, the logo check, and a whole file read by its content
 // (ZIP reading under limits, passwords, bundles).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzzes the wallet's pass loader on arbitrary bytes (ZIP reading under limits, manifest, CMS
 // signature, pass.json), and the pass.json reader on its own so that mutations reach it without
 // having to keep a signature valid. The seed passes are signed under data/fuzz-ca.pem.

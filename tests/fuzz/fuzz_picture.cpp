@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzzes the scanner's path from file bytes to a result: Qt's image decoding in this process, then,
 // for whatever decodes to a picture, detection in the isolated tessera-decoder helper. Pictures are
 // kept small (allocation limit, size cap) so that an iteration stays cheap.

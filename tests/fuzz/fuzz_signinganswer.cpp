@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzzes how the signing client turns a finished reply (Qt's error code, HTTP status, body) into a
 // signature or an error: every input must give exactly the outcome the client documents.
 #include "services/signing/SigningAnswer_p.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The crash test's writer: loads the store in the given folder, checks that it holds one of the
 // lists of CardSequence, then saves change after change until it is killed.
 // Usage: store_writer <folder> <seed>. Exit 3: the list found is not one that was saved; exit 4: a

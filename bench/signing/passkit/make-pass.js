@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Builds and signs one pass with passkit-generator from the files of a pass that tessera made
 // (pass.json and the six pictures in FOLDER), with an RSA signing certificate, and writes it to OUT.
 //   node make-pass.js FOLDER CERT.pem KEY.pem CA.pem OUT.pkpass

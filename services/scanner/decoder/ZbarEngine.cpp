@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // zbar's C++ wrapper clashes with ZXing's error macros, so zbar lives alone in this file and is used
 // through its C interface.
 #define ZBAR_NO_CXX

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tessera-decoder: reads the barcodes in one picture, in a process of its own so that a decoder
 // crash, a runaway loop or a memory blow-up on a hostile picture never reaches the application.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #define ZX_USE_UTF8
 #include "tests/services/delivery/QrReading.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reads and writes Catima's share links the way Catima does: java.net.URLEncoder and URLDecoder
 // for each value, the fragment split at "&" and at the first "=", and the fragment percent-encoded
 // once more as Android's Uri.Builder does (letters, digits and "_-!.~'()*" stay).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes and reads ZIP archives with zip4j, the library Catima makes and opens its exports with, the
 // way Catima calls it: every entry AES-encrypted when there is a password (zip4j's defaults: AES-256,
 // AE-2, the password as UTF-8), entries read one after the other from a ZipInputStream.

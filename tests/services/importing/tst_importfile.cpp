@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "services/importing/ImportFile.h"
 #include "services/importing/LogoCheck.h"
 #include "tests/services/importing/ImportFixtures.h"

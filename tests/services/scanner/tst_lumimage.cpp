@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The decoder helper's picture operations that the detection passes rely on.
 
 #include "services/scanner/decoder/CodeRegions_p.h"

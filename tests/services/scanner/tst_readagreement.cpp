@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // When a read of the decoder helper may end the search, and when it must wait for a second one.
 
 #include "services/scanner/decoder/ReadAgreement_p.h"

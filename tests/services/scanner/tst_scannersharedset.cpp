@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Scans every picture of the shared barcode set (scans, renderings and 12-megapixel phone-like
 // photos). Accuracy figures live in the benchmark; this only guards against crashes, false reads
 // and a large drop in reads.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "services/signing/SigningConfigError.h"
 #include "services/signing/SigningSettings.h"
 #include "services/wallet/WalletError.h"
