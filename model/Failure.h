@@ -1,0 +1,56 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QString>
+
+#include <variant>
+
+namespace tessera {
+
+/// Why a synchronous operation failed. One reason names one check; the Romanian words for each are
+/// made at the edges (failureMessage() in services/errors), never here.
+enum class FailureReason {
+    // Archives (ZIP): the checks of the archive reader, in the order they run.
+    archiveTooLarge, ///< more bytes than the reader's limit
+    notAnArchive, ///< not a readable ZIP archive (also a truncated one)
+    tooManyEntries, ///< more entries than the limit
+    unsafeName, ///< an entry name with a directory part, "..", or no name at all
+    duplicateName, ///< two entries with the same name
+    unsupportedEntry, ///< an encrypted entry or one compressed other than stored or deflate
+    entryTooLarge, ///< an entry declares more than the per-entry limit
+    contentTooLarge, ///< all entries together declare or read more than the limit
+    sizeMismatch, ///< an entry inflates to another size than it declares
+    corruptEntry, ///< an entry cannot be read back (bad deflate data, CRC mismatch)
+
+    // Passes: the wallet loader's checks after the archive's.
+    missingFile, ///< pass.json, manifest.json or signature is absent
+    malformedManifest, ///< not an object of lower-case SHA-1 texts, or it lists itself or the signature
+    unlistedFile, ///< a file of the archive is not in the manifest
+    listedFileMissing, ///< the manifest lists a file the archive lacks
+    digestMismatch, ///< a file's SHA-1 differs from its manifest entry
+    malformedSignature, ///< the signature is not a detached CMS SignedData in DER
+    signatureMismatch, ///< the signature does not verify over the manifest bytes
+    missingSigningTime, ///< a signer carries no signing time
+    trustUnavailable, ///< the configured trusted certificates cannot be read
+    untrustedSigner, ///< the signer's chain does not lead to a trusted certificate
+    unknownIssuer, ///< the signer's chain ends at an issuer that is not among the trusted certificates
+    malformedPassJson, ///< pass.json is not a well-formed pass description
+};
+
+/// A failure of synchronous code: the reason and a precise detail (a file name, a limit, a library's
+/// or the system's own message), which may be empty.
+struct Failure
+{
+    FailureReason reason;
+    QString detail;
+};
+
+/// The value of an operation that may fail: `T`, or the Failure that stopped it.
+template <typename T> using Result = std::variant<T, Failure>;
+
+/// Returns the reason's code name, for example "digestMismatch" (stable: scripts and tests use it).
+[[nodiscard]] QString failureCode(FailureReason reason);
+
+} // namespace tessera
