@@ -53,6 +53,26 @@ QString failureCode(FailureReason reason)
         return QStringLiteral("unknownIssuer");
     case R::malformedPassJson:
         return QStringLiteral("malformedPassJson");
+    case R::unusablePicture:
+        return QStringLiteral("unusablePicture");
+    case R::decoderMissing:
+        return QStringLiteral("decoderMissing");
+    case R::decoderNotStarted:
+        return QStringLiteral("decoderNotStarted");
+    case R::decoderCrashed:
+        return QStringLiteral("decoderCrashed");
+    case R::decoderTimedOut:
+        return QStringLiteral("decoderTimedOut");
+    case R::decoderGarbled:
+        return QStringLiteral("decoderGarbled");
+    case R::portInUse:
+        return QStringLiteral("portInUse");
+    case R::addressNotLocal:
+        return QStringLiteral("addressNotLocal");
+    case R::portNeedsPrivilege:
+        return QStringLiteral("portNeedsPrivilege");
+    case R::listenFailed:
+        return QStringLiteral("listenFailed");
     }
     return {};
 }

@@ -37,6 +37,20 @@ enum class FailureReason {
     untrustedSigner, ///< the signer's chain does not lead to a trusted certificate
     unknownIssuer, ///< the signer's chain ends at an issuer that is not among the trusted certificates
     malformedPassJson, ///< pass.json is not a well-formed pass description
+
+    // The barcode decoder helper: why a scan gave no result.
+    unusablePicture, ///< the picture is empty or cannot be turned to grey
+    decoderMissing, ///< no tessera-decoder program was found
+    decoderNotStarted, ///< the helper could not be started
+    decoderCrashed, ///< the helper died on a signal (detail: its number) or wrote too much
+    decoderTimedOut, ///< the helper was still running at its time limit and was killed
+    decoderGarbled, ///< the helper's answer is incomplete or malformed, or it exited with an error
+
+    // The pass link: why its server cannot listen.
+    portInUse, ///< another socket is bound to the address and port
+    addressNotLocal, ///< the address is not one of this computer's
+    portNeedsPrivilege, ///< the port is below the unprivileged range
+    listenFailed, ///< any other refusal of the system (detail: its error number)
 };
 
 /// A failure of synchronous code: the reason and a precise detail (a file name, a limit, a library's

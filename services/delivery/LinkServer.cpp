@@ -3,6 +3,8 @@
 
 #include "services/delivery/LinkServer_p.h"
 
+#include "services/delivery/DeliveryLog_p.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/eventfd.h>
@@ -32,6 +34,7 @@ constexpr std::chrono::milliseconds lingerTime{1000};
 struct Exchange
 {
     bool passForGet = false;
+    bool answered = false; ///< respond() ran: the parser took the request
 };
 thread_local Exchange *currentExchange = nullptr;
 
@@ -93,6 +96,14 @@ bool socketAddress(int socket, bool peer, std::string &ip, int &port)
     ip = host;
     port = std::atoi(service);
     return true;
+}
+
+// The client's address, for the "tessera.delivery" trace.
+QString clientOf(int socket)
+{
+    std::string ip;
+    int port = 0;
+    return socketAddress(socket, true, ip, port) ? QString::fromStdString(ip) : QStringLiteral("?");
 }
 
 enum class HeadStatus { complete, incomplete, lineTooLong, headTooLarge };
@@ -266,20 +277,31 @@ LinkServer::~LinkServer()
         ::close(m_wake);
 }
 
-int LinkServer::bindTo(const QHostAddress &address, quint16 port, int &error)
+Result<int> LinkServer::bindTo(const QHostAddress &address, quint16 port)
 {
-    error = 0;
+    int error = 0;
     if (m_wake < 0) {
         error = errno;
-        return -1;
-    }
-    errno = 0;
-    const std::string host = address.toString().toStdString();
-    const int bound = port == 0 ? bind_to_any_port(host, AI_NUMERICHOST)
-                                : (bind_to_port(host, port, AI_NUMERICHOST) ? int(port) : -1);
-    if (bound <= 0)
+    } else {
+        errno = 0;
+        const std::string host = address.toString().toStdString();
+        const int bound = port == 0 ? bind_to_any_port(host, AI_NUMERICHOST)
+                                    : (bind_to_port(host, port, AI_NUMERICHOST) ? int(port) : -1);
+        if (bound > 0)
+            return bound;
         error = errno != 0 ? errno : EADDRNOTAVAIL;
-    return bound > 0 ? bound : -1;
+    }
+    qCDebug(lcDelivery) << "cannot listen on" << address << "port" << port << "error" << error;
+    switch (error) {
+    case EADDRINUSE:
+        return Failure{FailureReason::portInUse, {}};
+    case EADDRNOTAVAIL:
+        return Failure{FailureReason::addressNotLocal, {}};
+    case EACCES:
+        return Failure{FailureReason::portNeedsPrivilege, {}};
+    default:
+        return Failure{FailureReason::listenFailed, QString::number(error)};
+    }
 }
 
 void LinkServer::start()
@@ -323,8 +345,11 @@ bool LinkServer::serve(socket_t sock)
     Head head = readHead(sock, m_wake, Clock::now() + m_timeout);
     switch (head.status) {
     case HeadStatus::incomplete:
-        return false; // too slow, gone, or the link closed: the connection is closed without a word
+        // Too slow, gone, or the link closed: the connection is closed without a word.
+        qCDebug(lcDelivery).noquote() << "closed without an answer: no whole request head from" << clientOf(sock);
+        return false;
     case HeadStatus::lineTooLong: {
+        qCDebug(lcDelivery).noquote() << "refused" << clientOf(sock) << "with 414: request line too long";
         static constexpr char answer[] = "HTTP/1.1 414 URI Too Long\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         sendAll(sock, m_wake, answer, sizeof answer - 1, m_timeout);
         return true;
@@ -332,6 +357,7 @@ bool LinkServer::serve(socket_t sock)
     case HeadStatus::headTooLarge: {
         static constexpr char answer[]
             = "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        qCDebug(lcDelivery).noquote() << "refused" << clientOf(sock) << "with 431: request head too large";
         sendAll(sock, m_wake, answer, sizeof answer - 1, m_timeout);
         return true;
     }
@@ -345,6 +371,8 @@ bool LinkServer::serve(socket_t sock)
     bool connectionClosed = false;
     const bool written = process_request(stream, true, connectionClosed, nullptr);
     currentExchange = nullptr;
+    if (!exchange.answered)
+        qCDebug(lcDelivery).noquote() << "refused" << clientOf(sock) << "with 400: a request the parser did not take";
     if (written && exchange.passForGet) {
         std::string ip;
         int port = 0;
@@ -356,13 +384,19 @@ bool LinkServer::serve(socket_t sock)
 
 void LinkServer::respond(const httplib::Request &request, httplib::Response &response) const
 {
+    if (currentExchange)
+        currentExchange->answered = true;
     const bool get = request.method == "GET";
     if (!get && request.method != "HEAD") {
+        // The method is not echoed: it is the client's text, of any length.
+        qCDebug(lcDelivery).noquote() << "refused" << request.remote_addr.c_str() << "with 405";
         response.status = 405;
         response.set_header("Allow", "GET, HEAD");
         return;
     }
     if (m_closing || !sameBytes(request.target, m_answer.path)) {
+        // Without the path asked for: it may hold a guess at the link's token.
+        qCDebug(lcDelivery).noquote() << "refused" << request.remote_addr.c_str() << "with 404";
         response.status = 404;
         return;
     }

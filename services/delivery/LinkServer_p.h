@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "model/Failure.h"
+
 #include <QHostAddress>
 #include <QString>
 
@@ -47,9 +49,9 @@ public:
     LinkServer(Answer answer, std::chrono::milliseconds requestTimeout, Completion completed);
     ~LinkServer() override;
 
-    /// Binds to `address` and `port` (0: the system picks one). Returns the port, or -1 with the
-    /// system's error number in `error`.
-    [[nodiscard]] int bindTo(const QHostAddress &address, quint16 port, int &error);
+    /// Binds to `address` and `port` (0: the system picks one). Returns the port; fails with
+    /// portInUse, addressNotLocal, portNeedsPrivilege, or listenFailed and the system's error number.
+    [[nodiscard]] Result<int> bindTo(const QHostAddress &address, quint16 port);
     /// Starts accepting on a thread of its own; returns once it accepts.
     void start();
     /// Closes the listening socket, cuts every connection short (waits and transfers end at once)

@@ -8,7 +8,6 @@
 #include "services/delivery/LocalAddresses.h"
 #include "services/delivery/PassLinkPath.h"
 
-#include <cerrno>
 #include <stdexcept>
 
 namespace tessera {
@@ -22,21 +21,21 @@ QString hostText(const QHostAddress &address)
     return address.protocol() == QAbstractSocket::IPv6Protocol ? u'[' + address.toString() + u']' : address.toString();
 }
 
-QString bindFailure(const QHostAddress &address, quint16 port, int error)
+QString bindFailure(const QHostAddress &address, quint16 port, const Failure &failure)
 {
     QString cause;
-    switch (error) {
-    case EADDRINUSE:
+    switch (failure.reason) {
+    case FailureReason::portInUse:
         cause = QStringLiteral("portul este ocupat");
         break;
-    case EADDRNOTAVAIL:
+    case FailureReason::addressNotLocal:
         cause = QStringLiteral("adresa nu este a acestui calculator");
         break;
-    case EACCES:
+    case FailureReason::portNeedsPrivilege:
         cause = QStringLiteral("portul cere drepturi de administrator");
         break;
     default:
-        cause = QStringLiteral("eroarea de sistem %1").arg(error);
+        cause = QStringLiteral("eroarea de sistem %1").arg(failure.detail);
         break;
     }
     const QString where = port == 0 ? hostText(address) : hostText(address) + u':' + QString::number(port);
@@ -92,10 +91,10 @@ void PassLink::open(const QByteArray &pass, const QString &title, const Options 
               }
               QMetaObject::invokeMethod(this, &PassLink::takeDownloads, Qt::QueuedConnection);
           });
-    int error = 0;
-    const int port = server->bindTo(address, options.port, error);
-    if (port < 0)
-        throw DeliveryError(bindFailure(address, options.port, error));
+    const Result<int> bound = server->bindTo(address, options.port);
+    if (const auto *failure = std::get_if<Failure>(&bound))
+        throw DeliveryError(bindFailure(address, options.port, *failure));
+    const int port = std::get<int>(bound);
     server->start();
 
     m_server = std::move(server);

@@ -6,6 +6,7 @@
 #include "services/scanner/DecoderClient.h"
 #include "services/scanner/PictureDecoding.h"
 #include "services/scanner/ScannerFormats.h"
+#include "services/scanner/ScannerLog_p.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -19,16 +20,27 @@ namespace BarcodeScanner {
 std::optional<Result> scanNow(const QImage &image)
 {
     try {
-        const auto symbols = DecoderClient::detect(image);
-        if (!symbols || symbols->empty())
+        const auto detected = DecoderClient::detect(image);
+        if (const auto *failure = std::get_if<Failure>(&detected)) {
+            qCDebug(lcScanner).noquote() << "no result:" << failureCode(failure->reason) << failure->detail;
+            return std::nullopt;
+        }
+        const auto &symbols = std::get<std::vector<DecoderClient::Symbol>>(detected);
+        if (symbols.empty())
             return std::nullopt;
         // The first barcode only: a first one without text is no result, later ones are not tried.
-        const DecoderClient::Symbol &first = symbols->front();
-        if (first.text.isEmpty())
+        const DecoderClient::Symbol &first = symbols.front();
+        if (first.text.isEmpty()) {
+            qCDebug(lcScanner) << "no result: the first barcode has no text";
             return std::nullopt;
+        }
         return Result{first.text, mapFormat(first.symbology)};
+    } catch (const std::exception &error) {
+        // Out of memory while converting or spawning: no result.
+        qCDebug(lcScanner) << "no result:" << error.what();
+        return std::nullopt;
     } catch (...) {
-        return std::nullopt; // out of memory while converting or spawning: no result
+        return std::nullopt;
     }
 }
 

@@ -61,20 +61,21 @@ QString executablePath()
     return {};
 }
 
-std::optional<std::vector<Symbol>> detect(const QImage &image, const Limits &limits)
+Result<std::vector<Symbol>> detect(const QImage &image, const Limits &limits)
 {
+    using R = FailureReason;
     const Clock::time_point deadline = Clock::now() + limits.timeout;
     if (image.isNull())
-        return std::nullopt;
+        return Failure{R::unusablePicture, {}};
     const QString program = executablePath();
     if (program.isEmpty())
-        return std::nullopt;
+        return Failure{R::decoderMissing, {}};
 
     // The helper only ever sees raw luminance: it never parses a file format.
     const QImage gray
         = image.format() == QImage::Format_Grayscale8 ? image : image.convertToFormat(QImage::Format_Grayscale8);
     if (gray.isNull())
-        return std::nullopt;
+        return Failure{R::unusablePicture, QStringLiteral("no grey conversion")};
     DecoderProtocol::RequestHeader header;
     header.width = std::uint32_t(gray.width());
     header.height = std::uint32_t(gray.height());
@@ -84,27 +85,40 @@ std::optional<std::vector<Symbol>> detect(const QImage &image, const Limits &lim
         {reinterpret_cast<const char *>(headerBytes.data()), headerBytes.size()}, bytesOf(gray)};
 
     std::uint32_t firstPass = 0;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0;; ++attempt) {
         std::vector<std::string> arguments{"--max-memory-mb", std::to_string(limits.maxMemoryMb)};
         if (firstPass > 0)
             arguments.insert(arguments.end(), {"--first-pass", std::to_string(firstPass)});
         const HelperProcess::Outcome outcome
             = HelperProcess::run(program.toStdString(), arguments, request, deadline, helperEnvironment());
         const auto reply = DecoderProtocol::parseReply(outcome.output);
-        if (outcome.exit == HelperProcess::Exit::finished) {
-            if (outcome.status != 0 || !reply || !reply->complete)
-                return std::nullopt;
+        switch (outcome.exit) {
+        case HelperProcess::Exit::failedToStart:
+            return Failure{R::decoderNotStarted, program};
+        case HelperProcess::Exit::timedOut:
+            return Failure{R::decoderTimedOut, QStringLiteral("%1 ms").arg(limits.timeout.count())};
+        case HelperProcess::Exit::finished: {
+            if (outcome.status != 0)
+                return Failure{R::decoderGarbled, QStringLiteral("exit status %1").arg(outcome.status)};
+            if (!reply || !reply->complete)
+                return Failure{R::decoderGarbled, QStringLiteral("%1 bytes of answer").arg(outcome.output.size())};
             std::vector<Symbol> symbols;
             for (const auto &barcode : reply->barcodes)
                 symbols.push_back({QString::fromStdString(barcode.symbology), QString::fromStdString(barcode.text)});
             return symbols;
         }
+        case HelperProcess::Exit::crashed:
+            break;
+        }
+        const Failure crash{R::decoderCrashed,
+                            reply && reply->lastPass
+                                ? QStringLiteral("signal %1 in pass %2").arg(outcome.status).arg(*reply->lastPass)
+                                : QStringLiteral("signal %1").arg(outcome.status)};
         // Only a crash inside a known pass is worth another try, without that pass.
-        if (outcome.exit != HelperProcess::Exit::crashed || !reply || !reply->lastPass || Clock::now() >= deadline)
-            return std::nullopt;
+        if (attempt > 0 || !reply || !reply->lastPass || Clock::now() >= deadline)
+            return crash;
         firstPass = *reply->lastPass + 1;
     }
-    return std::nullopt;
 }
 
 } // namespace DecoderClient

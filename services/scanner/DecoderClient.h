@@ -3,11 +3,12 @@
 
 #pragma once
 
+#include "model/Failure.h"
+
 #include <QImage>
 #include <QString>
 
 #include <chrono>
-#include <optional>
 #include <vector>
 
 namespace tessera {
@@ -35,10 +36,10 @@ struct Symbol
 [[nodiscard]] QString executablePath();
 
 /// Sends `image` as 8-bit grayscale to a fresh helper and returns the barcodes it detected, in its
-/// order (possibly none). Returns nullopt when the helper is missing, cannot start, crashes, runs
-/// out of time or answers something malformed. When the helper crashes inside a detection pass it is
-/// started once more, skipping that pass, if time remains.
-[[nodiscard]] std::optional<std::vector<Symbol>> detect(const QImage &image, const Limits &limits = {});
+/// order (possibly none). Fails with unusablePicture, decoderMissing, decoderNotStarted,
+/// decoderCrashed, decoderTimedOut or decoderGarbled. When the helper crashes inside a detection pass
+/// it is started once more, skipping that pass, if time remains.
+[[nodiscard]] Result<std::vector<Symbol>> detect(const QImage &image, const Limits &limits = {});
 
 } // namespace DecoderClient
 

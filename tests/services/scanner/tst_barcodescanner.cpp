@@ -7,7 +7,9 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QLoggingCategory>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -18,16 +20,16 @@
 using namespace tessera;
 
 using namespace Qt::StringLiterals;
-using BarcodeScanner::Result;
+using ScanResult = BarcodeScanner::Result;
 
 namespace {
 
-std::optional<Result> scanImage(const QImage &image)
+std::optional<ScanResult> scanImage(const QImage &image)
 {
     return QCoro::waitFor(BarcodeScanner::scan(image));
 }
 
-std::optional<Result> scanFileBytes(const QByteArray &bytes)
+std::optional<ScanResult> scanFileBytes(const QByteArray &bytes)
 {
     return QCoro::waitFor(BarcodeScanner::scanBytes(bytes));
 }
@@ -130,10 +132,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(BarcodeFormat, format);
         const QImage image = drawBarcode(symbology, text);
-        QCOMPARE(scanImage(image), std::optional<Result>(Result{text, format}));
+        QCOMPARE(scanImage(image), std::optional<ScanResult>(ScanResult{text, format}));
         // The same picture as PNG file bytes, in colour.
         QCOMPARE(scanFileBytes(encoded(image.convertToFormat(QImage::Format_RGB32), "png")),
-                 std::optional<Result>(Result{text, format}));
+                 std::optional<ScanResult>(ScanResult{text, format}));
     }
 
     void testReadsTurnedAndFileFormats_data()
@@ -155,7 +157,7 @@ private slots:
                                  .convertToFormat(QImage::Format_RGB32);
         const QByteArray bytes = encoded(image, fileFormat.constData());
         QVERIFY2(!bytes.isEmpty(), fileFormat.constData());
-        QCOMPARE(scanFileBytes(bytes), std::optional<Result>(Result{u"TESSERA-42"_s, BarcodeFormat::code128}));
+        QCOMPARE(scanFileBytes(bytes), std::optional<ScanResult>(ScanResult{u"TESSERA-42"_s, BarcodeFormat::code128}));
     }
 
     void testReadsAskewAndTightPictures_data()
@@ -185,7 +187,7 @@ private slots:
         QFETCH(QImage, image);
         QFETCH(QString, text);
         QFETCH(BarcodeFormat, format);
-        QCOMPARE(scanImage(image), std::optional<Result>(Result{text, format}));
+        QCOMPARE(scanImage(image), std::optional<ScanResult>(ScanResult{text, format}));
     }
 
     void testFirstBarcodeOnly()
@@ -194,7 +196,7 @@ private slots:
         // readers run before the linear reader. The first listed wins, the other is dropped.
         const QImage qr = drawBarcode(u"QRCode"_s, kQrText);
         const QImage linear = drawBarcode(u"Code128"_s, u"SECOND-CODE"_s);
-        const std::optional<Result> expected(Result{kQrText, BarcodeFormat::qr});
+        const std::optional<ScanResult> expected(ScanResult{kQrText, BarcodeFormat::qr});
         QCOMPARE(scanImage(sideBySide(linear, qr)), expected);
         QCOMPARE(scanImage(sideBySide(qr, linear)), expected);
     }
@@ -232,32 +234,40 @@ private slots:
     void testHelperFaultsGiveNothingAndNextScanWorks_data()
     {
         QTest::addColumn<QByteArray>("fault");
-        QTest::newRow("abort") << QByteArray("abort");
-        QTest::newRow("garbage-reply") << QByteArray("garbage");
-        QTest::newRow("first-barcode-without-text") << QByteArray("empty-first");
+        QTest::addColumn<QString>("trace");
+        QTest::newRow("abort") << QByteArray("abort") << u"^no result: decoderCrashed signal 6"_s;
+        QTest::newRow("garbage-reply") << QByteArray("garbage") << u"^no result: decoderGarbled "_s;
+        QTest::newRow("first-barcode-without-text")
+            << QByteArray("empty-first") << u"^no result: the first barcode has no text$"_s;
     }
 
     void testHelperFaultsGiveNothingAndNextScanWorks()
     {
         QFETCH(QByteArray, fault);
+        QFETCH(QString, trace);
         const QImage image = drawBarcode(u"QRCode"_s, kQrText);
         {
             TestFault active(fault.constData());
-            QCOMPARE(scanImage(image), std::nullopt);
+            // The fault leaves a trace in the scanner's category, on the thread that scans.
+            QLoggingCategory::setFilterRules(u"tessera.scanner.debug=true"_s);
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression(trace));
+            const auto result = BarcodeScanner::scanNow(image);
+            QLoggingCategory::setFilterRules({});
+            QCOMPARE(result, std::nullopt);
         }
-        QCOMPARE(scanImage(image), std::optional<Result>(Result{kQrText, BarcodeFormat::qr}));
+        QCOMPARE(scanImage(image), std::optional<ScanResult>(ScanResult{kQrText, BarcodeFormat::qr}));
     }
 
     void testInstalledHelperHasNoFaultHook()
     {
         qputenv("TESSERA_DECODER", TESSERA_INSTALLED_DECODER_PATH);
-        std::optional<Result> result;
+        std::optional<ScanResult> result;
         {
             TestFault active("garbage");
             result = scanImage(drawBarcode(u"QRCode"_s, kQrText));
         }
         qputenv("TESSERA_DECODER", TESSERA_DECODER_PATH);
-        QCOMPARE(result, std::optional<Result>(Result{kQrText, BarcodeFormat::qr}));
+        QCOMPARE(result, std::optional<ScanResult>(ScanResult{kQrText, BarcodeFormat::qr}));
     }
 
     void testCrashInAPassIsRetriedWithoutIt()
@@ -266,7 +276,7 @@ private slots:
         // second run skips that pass and a later one (zbar) reads the code.
         TestFault active("abort-first-pass");
         QCOMPARE(scanImage(drawBarcode(u"QRCode"_s, kQrText)),
-                 std::optional<Result>(Result{kQrText, BarcodeFormat::qr}));
+                 std::optional<ScanResult>(ScanResult{kQrText, BarcodeFormat::qr}));
     }
 
     void testHangIsKilledWhileTheCallerRuns()
@@ -286,7 +296,7 @@ private slots:
             QVERIFY(clock.elapsed() < 15000);
             QVERIFY(ticks > 10);
         }
-        QCOMPARE(scanImage(image), std::optional<Result>(Result{kQrText, BarcodeFormat::qr}));
+        QCOMPARE(scanImage(image), std::optional<ScanResult>(ScanResult{kQrText, BarcodeFormat::qr}));
     }
 
     void testResumesOnTheCallersThread()

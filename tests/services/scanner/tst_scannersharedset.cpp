@@ -65,9 +65,10 @@ private slots:
             const QImage image = decodePicture(picture.readAll());
             QVERIFY2(!image.isNull(), qPrintable(file));
 
-            // nullopt means the helper crashed, hung or answered garbage. The time limit is generous:
-            // speed is the benchmark's business, and sanitizer builds are several times slower.
-            const auto symbols = DecoderClient::detect(image, {std::chrono::seconds(60), 1024});
+            // A failure means the helper crashed, hung or answered garbage. The time limit is
+            // generous: speed is the benchmark's business, and sanitizer builds are several times slower.
+            const auto detected = DecoderClient::detect(image, {std::chrono::seconds(60), 1024});
+            const auto *symbols = std::get_if<std::vector<DecoderClient::Symbol>>(&detected);
             QVERIFY2(symbols, qPrintable(file));
             const bool read = !symbols->empty() && !symbols->front().text.isEmpty();
             if (entry.value(u"text"_s).isNull()) {
