@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "services/importing/WinZipAes_p.h"
+#include "archive/WinZipAes_p.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "services/importing/ZipReader.h"
+#include "archive/ZipReader.h"
 
-#include "services/importing/WinZipAes_p.h"
+#include "archive/ArchiveLog_p.h"
+#include "archive/WinZipAes_p.h"
 
 #include <zip.h>
 #include <zlib.h>
@@ -12,10 +13,38 @@ namespace tessera {
 
 namespace {
 
+using R = FailureReason;
+
 struct EntryCloser
 {
     void operator()(zip_file_t *file) const { zip_fclose(file); }
 };
+
+/// The detail of a failure about one entry: its name in double quotes, then libzip's message.
+QString entryDetail(const QString &name, const char *libraryMessage = nullptr)
+{
+    QString detail = u'"' + name + u'"';
+    if (libraryMessage)
+        detail += QStringLiteral(" – ") + QString::fromUtf8(libraryMessage);
+    return detail;
+}
+
+/// Every refusal of the reader passes here, so that a refused archive leaves a trace in the log.
+Failure refusal(FailureReason reason, const QString &detail = {})
+{
+    qCDebug(lcArchive).noquote() << "refused:" << failureCode(reason) << detail;
+    return {reason, detail};
+}
+
+Failure entryRefusal(FailureReason reason, const QString &name, const char *libraryMessage = nullptr)
+{
+    return refusal(reason, entryDetail(name, libraryMessage));
+}
+
+Failure sizeRefusal(FailureReason reason, qsizetype size)
+{
+    return refusal(reason, QStringLiteral("%1 B").arg(size));
+}
 
 bool isSafeName(const QString &name)
 {
@@ -36,11 +65,6 @@ bool isSafeName(const QString &name)
     return true;
 }
 
-QString quoted(const QString &name)
-{
-    return QStringLiteral("„%1”").arg(name);
-}
-
 int aesKeyBits(zip_uint16_t method)
 {
     switch (method) {
@@ -54,34 +78,23 @@ int aesKeyBits(zip_uint16_t method)
     return 0;
 }
 
-/// The Romanian words for what libzip found wrong; libzip's own text, in English, follows in
-/// parentheses only for the rare causes that have no words here.
-QString zipProblem(int code, const char *detail)
+/// The reason for libzip's failure to open an archive.
+FailureReason openFailure(int code, const QByteArray &bytes)
 {
     switch (code) {
-    case ZIP_ER_NOZIP:
-        return QStringLiteral("nu este o arhivă ZIP");
+    case ZIP_ER_EXISTS:
+        return R::duplicateName; // the consistency check finds two entries of one name
     case ZIP_ER_INCONS:
-        return QStringLiteral("arhiva ZIP este deteriorată: cuprinsul ei nu se potrivește cu fișierele din ea");
+        return R::damagedArchive;
     case ZIP_ER_EOF:
     case ZIP_ER_READ:
     case ZIP_ER_SEEK:
-        return QStringLiteral("arhiva ZIP este trunchiată");
-    case ZIP_ER_MULTIDISK:
-        return QStringLiteral("arhiva ZIP este împărțită în mai multe volume, care nu pot fi citite");
-    case ZIP_ER_CRC:
-        return QStringLiteral("datele nu se potrivesc cu suma lor de control");
-    case ZIP_ER_ZLIB:
-    case ZIP_ER_COMPRESSED_DATA:
-        return QStringLiteral("datele comprimate sunt deteriorate");
-    case ZIP_ER_COMPNOTSUPP:
-        return QStringLiteral("metoda de comprimare nu este cunoscută");
-    case ZIP_ER_ENCRNOTSUPP:
-        return QStringLiteral("metoda de criptare nu este cunoscută");
-    case ZIP_ER_MEMORY:
-        return QStringLiteral("memoria nu ajunge");
+        return R::truncatedArchive;
+    case ZIP_ER_NOZIP:
+        // Without its end record, an archive that begins with an entry was cut short.
+        return bytes.startsWith("PK\x03\x04") ? R::truncatedArchive : R::notAnArchive;
     }
-    return QStringLiteral("arhiva ZIP nu poate fi citită (%1)").arg(QString::fromUtf8(detail));
+    return R::notAnArchive;
 }
 
 enum class Inflated { ok, damaged, wrongSize };
@@ -124,38 +137,23 @@ struct ZipReader::Archive
     }
 };
 
-ZipReader::Limits ZipReader::passLimits()
-{
-    return {10 * 1024 * 1024, 64, 8 * 1024 * 1024, 32 * 1024 * 1024};
-}
-
-ZipReader::Limits ZipReader::collectionLimits()
-{
-    return {256 * 1024 * 1024, 20000, 32 * 1024 * 1024, 256 * 1024 * 1024};
-}
-
 bool ZipReader::looksLikeZip(const QByteArray &bytes)
 {
     return bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06");
 }
 
-QString ZipReader::passwordNeededMessage()
+QString ZipReader::entryName(const Failure &failure)
 {
-    return QStringLiteral("arhiva este criptată și se deschide doar cu parola ei");
+    const QString &detail = failure.detail;
+    if (!detail.startsWith(u'"'))
+        return {};
+    const qsizetype message = detail.indexOf(QStringLiteral("\" – "), 1);
+    if (message > 0)
+        return detail.sliced(1, message - 1);
+    return detail.size() >= 2 && detail.endsWith(u'"') ? detail.sliced(1, detail.size() - 2) : QString();
 }
 
-QString ZipReader::wrongPasswordMessage()
-{
-    return QStringLiteral("parola nu este bună");
-}
-
-QString ZipReader::Budget::message() const
-{
-    return QStringLiteral("dezarhivat, fișierul depășește %1 MiB, cât poate avea un fișier importat")
-        .arg(m_limit / (1024 * 1024));
-}
-
-ZipReader::ZipReader(QByteArray bytes, Limits limits, QByteArray password, Budget *budget)
+ZipReader::ZipReader(QByteArray bytes, ZipLimits limits, QByteArray password, Budget *budget)
     : m_bytes(std::move(bytes))
     , m_limits(limits)
     , m_password(std::move(password))
@@ -166,14 +164,15 @@ ZipReader::ZipReader(QByteArray bytes, Limits limits, QByteArray password, Budge
 
 ZipReader::~ZipReader() = default;
 
-std::variant<std::unique_ptr<ZipReader>, QString> ZipReader::open(QByteArray bytes, const Limits &limits,
-                                                                  const QString &password, Budget *budget)
+Result<std::unique_ptr<ZipReader>> ZipReader::open(QByteArray bytes, const ZipLimits &limits, const QString &password,
+                                                   Budget *budget)
 {
     if (bytes.size() > limits.archiveSize)
-        return QStringLiteral("fișierul depășește %1 MiB").arg(limits.archiveSize / (1024 * 1024));
-    // The end record alone is 22 bytes; an archive that begins as one but is shorter was cut.
+        return sizeRefusal(R::archiveTooLarge, bytes.size());
+    // The smallest ZIP is its 22-byte end record (libzip would open less as an empty archive); one
+    // that begins as an archive but is shorter was cut.
     if (bytes.size() < 22)
-        return looksLikeZip(bytes) ? QStringLiteral("arhiva ZIP este trunchiată") : zipProblem(ZIP_ER_NOZIP, "");
+        return sizeRefusal(looksLikeZip(bytes) ? R::truncatedArchive : R::notAnArchive, bytes.size());
 
     std::unique_ptr<ZipReader> reader(new ZipReader(std::move(bytes), limits, password.toUtf8(), budget));
     zip_error_t error;
@@ -185,15 +184,10 @@ std::variant<std::unique_ptr<ZipReader>, QString> ZipReader::open(QByteArray byt
     if (!reader->m_archive->zip) {
         if (source)
             zip_source_free(source);
-        const int code = zip_error_code_zip(&error);
-        QString message = code == ZIP_ER_EXISTS ? QStringLiteral("un nume apare de două ori în arhivă")
-                                                : zipProblem(code, zip_error_strerror(&error));
-        // Without its end record, an archive that begins with an entry was cut short or damaged.
-        if (code == ZIP_ER_NOZIP && reader->m_bytes.startsWith("PK\x03\x04"))
-            message
-                = QStringLiteral("arhiva ZIP este trunchiată sau deteriorată: cuprinsul de la sfârșitul ei lipsește");
+        const Failure failure = refusal(openFailure(zip_error_code_zip(&error), reader->m_bytes),
+                                        QString::fromUtf8(zip_error_strerror(&error)));
         zip_error_fini(&error);
-        return message;
+        return failure;
     }
     zip_error_fini(&error);
     zip_t *zip = reader->m_archive->zip;
@@ -202,28 +196,28 @@ std::variant<std::unique_ptr<ZipReader>, QString> ZipReader::open(QByteArray byt
 
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     if (count < 0)
-        return zipProblem(ZIP_ER_INCONS, "");
+        return refusal(R::damagedArchive, QString::fromUtf8(zip_strerror(zip)));
     if (count > limits.entries)
-        return QStringLiteral("arhiva are mai mult de %1 de fișiere").arg(limits.entries);
+        return refusal(R::tooManyEntries, QString::number(count));
+    // Every name and size is checked before any entry is inflated.
     for (zip_uint64_t index = 0; index < zip_uint64_t(count); ++index) {
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(zip, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
-            return zipProblem(ZIP_ER_INCONS, "");
+            return refusal(R::damagedArchive, QString::fromUtf8(zip_strerror(zip)));
         const QString name = QString::fromUtf8(stat.name);
         if (!isSafeName(name))
-            return QStringLiteral("un nume din arhivă are o cale nepermisă sau este gol: ") + quoted(name);
+            return entryRefusal(R::unsafeName, name);
         if (reader->contains(name))
-            return QStringLiteral("un nume apare de două ori în arhivă: ") + quoted(name);
+            return entryRefusal(R::duplicateName, name);
         if (!(stat.valid & ZIP_STAT_COMP_METHOD)
             || (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE))
-            return QStringLiteral("un fișier din arhivă este comprimat cu o metodă necunoscută: ") + quoted(name);
+            return entryRefusal(R::unsupportedEntry, name);
         if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > zip_uint64_t(limits.entrySize))
-            return QStringLiteral("un fișier din arhivă depășește %1 MiB: ").arg(limits.entrySize / (1024 * 1024))
-                + quoted(name);
+            return entryRefusal(R::entryTooLarge, name);
         const bool encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
         if (encrypted && zip_encryption_method_supported(stat.encryption_method, 0) != 1)
-            return QStringLiteral("un fișier din arhivă este criptat cu o metodă necunoscută: ") + quoted(name);
+            return entryRefusal(R::unsupportedEntry, name);
         Entry entry{index, name, qsizetype(stat.size), encrypted};
         entry.aesBits = encrypted ? aesKeyBits(stat.encryption_method) : 0;
         entry.deflated = stat.comp_method == ZIP_CM_DEFLATE;
@@ -260,23 +254,29 @@ qsizetype ZipReader::declaredSize(const QString &name) const
     return entry ? entry->size : -1;
 }
 
+bool ZipReader::isEncrypted(const QString &name) const
+{
+    const Entry *entry = find(name);
+    return entry && entry->encrypted;
+}
+
 bool ZipReader::hasEncryptedEntries() const
 {
     return std::any_of(m_entries.begin(), m_entries.end(), [](const Entry &entry) { return entry.encrypted; });
 }
 
-std::variant<QByteArray, QString> ZipReader::read(const QString &name)
+Result<QByteArray> ZipReader::read(const QString &name)
 {
     const Entry *found = find(name);
     if (!found)
-        return QStringLiteral("lipsește ") + quoted(name);
+        return entryRefusal(R::noSuchEntry, name);
     if (found->encrypted && m_password.isEmpty())
-        return passwordNeededMessage();
+        return entryRefusal(R::passwordNeeded, name);
     if (m_read + found->size > m_limits.contentSize)
-        return QStringLiteral("conținutul arhivei depășește %1 MiB").arg(m_limits.contentSize / (1024 * 1024));
+        return entryRefusal(R::contentTooLarge, name);
     if (m_budget && m_budget->m_used + found->size > m_budget->m_limit) {
         m_budget->m_exhausted = true;
-        return m_budget->message();
+        return entryRefusal(R::budgetExhausted, name);
     }
     // The size is taken before inflating: an entry that turns out damaged has cost as much.
     m_read += found->size;
@@ -289,13 +289,16 @@ std::variant<QByteArray, QString> ZipReader::read(const QString &name)
     zip_t *zip = m_archive->zip;
     std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(zip, found->index, 0));
     if (!file) {
-        const int code = zip_error_code_zip(zip_get_error(zip));
-        if (code == ZIP_ER_WRONGPASSWD)
-            return wrongPasswordMessage();
-        if (code == ZIP_ER_NOPASSWD)
-            return passwordNeededMessage();
-        return QStringLiteral("un fișier din arhivă nu poate fi citit: %1: %2")
-            .arg(quoted(name), zipProblem(code, zip_strerror(zip)));
+        switch (zip_error_code_zip(zip_get_error(zip))) {
+        case ZIP_ER_WRONGPASSWD:
+            return entryRefusal(R::wrongPassword, name);
+        case ZIP_ER_NOPASSWD:
+            return entryRefusal(R::passwordNeeded, name);
+        case ZIP_ER_COMPNOTSUPP:
+        case ZIP_ER_ENCRNOTSUPP:
+            return entryRefusal(R::unsupportedEntry, name, zip_strerror(zip));
+        }
+        return entryRefusal(R::corruptEntry, name, zip_strerror(zip));
     }
     // One byte more than declared is enough to know the entry lies; reading to the end lets libzip
     // check the CRC.
@@ -304,9 +307,8 @@ std::variant<QByteArray, QString> ZipReader::read(const QString &name)
     for (;;) {
         const zip_int64_t count = zip_fread(file.get(), bytes.data() + received, zip_uint64_t(bytes.size() - received));
         if (count < 0) {
-            if (found->encrypted)
-                return wrongPasswordMessage() + QStringLiteral(" sau arhiva este deteriorată");
-            return QStringLiteral("un fișier din arhivă este deteriorat: ") + quoted(name);
+            return found->encrypted ? entryRefusal(R::undecryptable, name, zip_file_strerror(file.get()))
+                                    : entryRefusal(R::corruptEntry, name, zip_file_strerror(file.get()));
         }
         if (count == 0)
             break;
@@ -315,41 +317,38 @@ std::variant<QByteArray, QString> ZipReader::read(const QString &name)
             break;
     }
     if (received != found->size)
-        return QStringLiteral("un fișier din arhivă are altă mărime decât cea declarată: ") + quoted(name);
+        return entryRefusal(R::sizeMismatch, name);
     bytes.truncate(received);
     return bytes;
 }
 
-std::variant<QByteArray, QString> ZipReader::readWinZipAes(const Entry &entry)
+Result<QByteArray> ZipReader::readWinZipAes(const Entry &entry)
 {
-    const QString damaged = QStringLiteral("un fișier din arhivă este deteriorat: ") + quoted(entry.name);
     // An entry cannot hold more bytes than the archive; the check keeps a lying directory from
     // making a large allocation.
     if (entry.storedSize == 0 || entry.storedSize > quint64(m_bytes.size()))
-        return damaged;
+        return entryRefusal(R::corruptEntry, entry.name);
 
     // The entry's bytes as stored. libzip 1.7 compares the CRC of a stored (not deflated) entry at
     // its end even in this raw form, so exactly the stored length is read and the end never asked for.
     zip_t *zip = m_archive->zip;
     std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(zip, entry.index, ZIP_FL_ENCRYPTED));
     if (!file)
-        return QStringLiteral("un fișier din arhivă nu poate fi citit: %1: %2")
-            .arg(quoted(entry.name), zipProblem(zip_error_code_zip(zip_get_error(zip)), zip_strerror(zip)));
+        return entryRefusal(R::corruptEntry, entry.name, zip_strerror(zip));
     QByteArray stored(qsizetype(entry.storedSize), Qt::Uninitialized);
     qsizetype received = 0;
     while (received < stored.size()) {
         const zip_int64_t count
             = zip_fread(file.get(), stored.data() + received, zip_uint64_t(stored.size() - received));
         if (count <= 0)
-            return damaged;
+            return entryRefusal(R::corruptEntry, entry.name);
         received += qsizetype(count);
     }
 
     auto decrypted = WinZipAes::decrypt(stored, entry.aesBits, m_password);
     if (const auto *failure = std::get_if<WinZipAes::Failure>(&decrypted)) {
-        return *failure == WinZipAes::Failure::wrongPassword
-            ? wrongPasswordMessage()
-            : wrongPasswordMessage() + QStringLiteral(" sau arhiva este deteriorată");
+        return entryRefusal(*failure == WinZipAes::Failure::wrongPassword ? R::wrongPassword : R::undecryptable,
+                            entry.name);
     }
     QByteArray plain = std::get<QByteArray>(std::move(decrypted));
     if (entry.deflated) {
@@ -359,17 +358,17 @@ std::variant<QByteArray, QString> ZipReader::readWinZipAes(const Entry &entry)
             plain = std::move(inflated);
             break;
         case Inflated::damaged:
-            return damaged;
+            return entryRefusal(R::corruptEntry, entry.name);
         case Inflated::wrongSize:
-            return QStringLiteral("un fișier din arhivă are altă mărime decât cea declarată: ") + quoted(entry.name);
+            return entryRefusal(R::sizeMismatch, entry.name);
         }
     } else if (plain.size() != entry.size) {
-        return QStringLiteral("un fișier din arhivă are altă mărime decât cea declarată: ") + quoted(entry.name);
+        return entryRefusal(R::sizeMismatch, entry.name);
     }
     // AE-2 writers leave the CRC at 0; the authentication code has already vouched for the data.
     if (entry.crc != 0
         && quint32(crc32(0, reinterpret_cast<const Bytef *>(plain.constData()), uInt(plain.size()))) != entry.crc)
-        return damaged;
+        return entryRefusal(R::corruptEntry, entry.name);
     return plain;
 }
 

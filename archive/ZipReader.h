@@ -3,39 +3,31 @@
 
 #pragma once
 
+#include "archive/ZipLimits.h"
+#include "model/Failure.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
 
 #include <memory>
-#include <variant>
 
 namespace tessera {
 
-/// Reads a ZIP archive held in memory with libzip, for imports: names and sizes are checked when it
-/// is opened, entries are inflated only when asked for, never past the size they declare, and never
-/// more than the limits allow in all. Encrypted entries (WinZip AES or the older PKWARE scheme) are
-/// read with the password given at opening. WinZip AES entries are decrypted here rather than by
-/// libzip: their authentication code guards the data, and the CRC, which AE-2 writers (Catima,
-/// 7-Zip) leave at 0, is compared only when the archive sets one.
+/// Reads a ZIP archive held in memory with libzip, under ZipLimits: names and sizes are checked when
+/// it is opened, entries are inflated only when asked for, never past the size they declare, and
+/// never more than the limits allow in all. Encrypted entries (WinZip AES or the older PKWARE
+/// scheme) are read with the password given at opening. WinZip AES entries are decrypted here
+/// rather than by libzip: their authentication code guards the data, and the CRC, which AE-2
+/// writers (Catima, 7-Zip) leave at 0, is compared only when the archive sets one.
+///
+/// Failures carry an archive reason of FailureReason. Their detail names what failed: the size of
+/// the input ("12 B"), the number of entries, libzip's own message, or an entry's name in double
+/// quotes, followed by " – " and libzip's message where libzip gave one (see entryName()).
 class ZipReader
 {
 public:
-    struct Limits
-    {
-        qsizetype archiveSize; ///< bytes of the whole archive
-        qsizetype entries; ///< number of entries
-        qsizetype entrySize; ///< uncompressed bytes of one entry
-        qsizetype contentSize; ///< uncompressed bytes of all entries read
-    };
-
-    /// The wallet loader's limits: 10 MiB in, 64 entries, 8 MiB per entry, 32 MiB in all.
-    [[nodiscard]] static Limits passLimits();
-    /// For exports of other apps and bundles of passes: 256 MiB in, 20000 entries, 32 MiB per
-    /// entry, 256 MiB read in all.
-    [[nodiscard]] static Limits collectionLimits();
-
     /// The bytes that several readers may inflate together: those of one imported file, read from
     /// its archive and from the archives inside it (the passes of a bundle). Each read takes the
     /// size its entry declares before inflating it. It must outlive the readers given it; one thread.
@@ -50,8 +42,6 @@ public:
         [[nodiscard]] qsizetype used() const { return m_used; }
         /// True once a read was refused because the budget would have been passed.
         [[nodiscard]] bool exhausted() const { return m_exhausted; }
-        /// The Romanian message of that refusal, naming the limit.
-        [[nodiscard]] QString message() const;
 
     private:
         friend class ZipReader;
@@ -63,13 +53,15 @@ public:
     /// Returns true when `bytes` begins as a ZIP archive does ("PK" and a local or end record).
     [[nodiscard]] static bool looksLikeZip(const QByteArray &bytes);
 
-    /// Opens `bytes` (kept by the reader). Returns the reader, or a Romanian message when the
-    /// archive is too large, not a readable ZIP, has too many entries, or holds an entry whose name
-    /// is empty, absolute, has a backslash, a drive letter, a control character or a ".." part, two
-    /// entries of one name, or an entry that declares more than the limit or is compressed with a
-    /// method other than stored or deflate. With `budget`, every read also takes from it.
-    [[nodiscard]] static std::variant<std::unique_ptr<ZipReader>, QString>
-    open(QByteArray bytes, const Limits &limits, const QString &password = {}, Budget *budget = nullptr);
+    /// Opens `bytes` (kept by the reader). Fails with archiveTooLarge, notAnArchive,
+    /// truncatedArchive (cut short: too short for its end record, or its directory is missing),
+    /// damagedArchive (its directory does not match its entries), tooManyEntries, unsafeName (an
+    /// entry name that is empty, absolute, has a backslash, a drive letter, a control character, an
+    /// empty, "." or ".." part), duplicateName, unsupportedEntry (compressed other than stored or
+    /// deflate, or encrypted by a method libzip does not know) or entryTooLarge. With `budget`,
+    /// every read also takes from it.
+    [[nodiscard]] static Result<std::unique_ptr<ZipReader>>
+    open(QByteArray bytes, const ZipLimits &limits, const QString &password = {}, Budget *budget = nullptr);
 
     ~ZipReader();
     ZipReader(const ZipReader &) = delete;
@@ -81,18 +73,19 @@ public:
     /// The uncompressed size entry `name` declares (read() gives exactly that many bytes or
     /// refuses), or -1 when there is no such entry.
     [[nodiscard]] qsizetype declaredSize(const QString &name) const;
+    /// True when entry `name` is encrypted.
+    [[nodiscard]] bool isEncrypted(const QString &name) const;
     /// True when any entry is encrypted.
     [[nodiscard]] bool hasEncryptedEntries() const;
 
-    /// Returns the bytes of entry `name`, or a Romanian message: no such entry, a password missing
-    /// or wrong, damaged data, a size other than declared, or the limit of all entries read, or the
-    /// budget, reached.
-    [[nodiscard]] std::variant<QByteArray, QString> read(const QString &name);
+    /// Returns the bytes of entry `name`, read to its end so that its CRC is checked. Fails with
+    /// noSuchEntry, passwordNeeded, contentTooLarge (the limit of all entries read), budgetExhausted,
+    /// wrongPassword, undecryptable (a wrong password or damaged encrypted data), unsupportedEntry,
+    /// corruptEntry or sizeMismatch.
+    [[nodiscard]] Result<QByteArray> read(const QString &name);
 
-    /// The Romanian message read() and open() give when an encrypted entry needs a password.
-    [[nodiscard]] static QString passwordNeededMessage();
-    /// The Romanian message read() gives for a wrong password.
-    [[nodiscard]] static QString wrongPasswordMessage();
+    /// Returns the entry name a failure's detail names, or an empty text when it names none.
+    [[nodiscard]] static QString entryName(const Failure &failure);
 
 private:
     struct Entry
@@ -108,12 +101,12 @@ private:
     };
     struct Archive;
 
-    ZipReader(QByteArray bytes, Limits limits, QByteArray password, Budget *budget);
+    ZipReader(QByteArray bytes, ZipLimits limits, QByteArray password, Budget *budget);
     [[nodiscard]] const Entry *find(const QString &name) const;
-    [[nodiscard]] std::variant<QByteArray, QString> readWinZipAes(const Entry &entry);
+    [[nodiscard]] Result<QByteArray> readWinZipAes(const Entry &entry);
 
     QByteArray m_bytes;
-    Limits m_limits;
+    ZipLimits m_limits;
     QByteArray m_password;
     Budget *m_budget;
     std::unique_ptr<Archive> m_archive;

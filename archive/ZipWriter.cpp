@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "pass/Zip.h"
+#include "archive/ZipWriter.h"
 
 #include <QTimeZone>
 
@@ -108,7 +108,7 @@ struct EntryHeader
     quint32 offset = 0;
 };
 
-void putCommonFields(QByteArray &out, const EntryHeader &entry, pass::DosDateTime stamp)
+void putCommonFields(QByteArray &out, const EntryHeader &entry, DosDateTime stamp)
 {
     put16(out, versionNeeded);
     put16(out, utf8NamesFlag);
@@ -124,7 +124,7 @@ void putCommonFields(QByteArray &out, const EntryHeader &entry, pass::DosDateTim
 
 } // namespace
 
-pass::DosDateTime pass::dosDateTime(const QDateTime &moment)
+DosDateTime dosDateTime(const QDateTime &moment)
 {
     if (!moment.isValid())
         return {0, quint16((1 << 5) | 1)};
@@ -136,7 +136,7 @@ pass::DosDateTime pass::dosDateTime(const QDateTime &moment)
             quint16(((year - 1980) << 9) | (date.month() << 5) | date.day())};
 }
 
-struct pass::ZipWriter::State
+struct ZipWriter::State
 {
     explicit State(const QDateTime &modified, int compressionLevel)
         : stamp(dosDateTime(modified))
@@ -160,21 +160,21 @@ struct pass::ZipWriter::State
     std::vector<Written> written;
 };
 
-pass::ZipWriter::ZipWriter(const QDateTime &modified, int compressionLevel)
+ZipWriter::ZipWriter(const QDateTime &modified, int compressionLevel)
     : m_state(std::make_unique<State>(modified, compressionLevel))
 {
 }
 
-pass::ZipWriter::~ZipWriter() = default;
-pass::ZipWriter::ZipWriter(ZipWriter &&) noexcept = default;
-pass::ZipWriter &pass::ZipWriter::operator=(ZipWriter &&) noexcept = default;
+ZipWriter::~ZipWriter() = default;
+ZipWriter::ZipWriter(ZipWriter &&) noexcept = default;
+ZipWriter &ZipWriter::operator=(ZipWriter &&) noexcept = default;
 
-void pass::ZipWriter::reserve(qint64 bytes)
+void ZipWriter::reserve(qint64 bytes)
 {
     m_state->archive.reserve(qsizetype(std::clamp<qint64>(bytes, 0, max32)));
 }
 
-void pass::ZipWriter::add(const QString &name, const QByteArray &bytes)
+void ZipWriter::add(const QString &name, const QByteArray &bytes)
 {
     State &state = *m_state;
     if (qint64(state.entries.size()) >= max16)
@@ -215,7 +215,7 @@ void pass::ZipWriter::add(const QString &name, const QByteArray &bytes)
     state.entries.push_back(std::move(entry));
 }
 
-QByteArray pass::ZipWriter::finish()
+QByteArray ZipWriter::finish()
 {
     State &state = *m_state;
     QByteArray &archive = state.archive;
@@ -248,7 +248,7 @@ QByteArray pass::ZipWriter::finish()
     return result;
 }
 
-qint64 pass::zipSizeEstimate(const PassFiles &files)
+qint64 zipSizeEstimate(std::span<const ZipEntry> files)
 {
     qint64 expected = endRecordSize;
     for (const auto &[name, bytes] : files)
@@ -256,7 +256,7 @@ qint64 pass::zipSizeEstimate(const PassFiles &files)
     return expected;
 }
 
-QByteArray pass::zip(const PassFiles &files, const QDateTime &modified, int compressionLevel)
+QByteArray zipArchive(std::span<const ZipEntry> files, const QDateTime &modified, int compressionLevel)
 {
     ZipWriter writer(modified, compressionLevel);
     writer.reserve(zipSizeEstimate(files));
@@ -265,9 +265,9 @@ QByteArray pass::zip(const PassFiles &files, const QDateTime &modified, int comp
     return writer.finish();
 }
 
-QByteArray pass::zip(const PassFiles &files)
+QByteArray zipArchive(std::span<const ZipEntry> files)
 {
-    return zip(files, QDateTime::currentDateTimeUtc());
+    return zipArchive(files, QDateTime::currentDateTimeUtc());
 }
 
 } // namespace tessera

@@ -3,18 +3,22 @@
 
 #pragma once
 
-#include "pass/PassFiles.h"
-
 #include <QByteArray>
 #include <QDateTime>
+#include <QString>
 
 #include <memory>
+#include <span>
+#include <utility>
 
 namespace tessera {
 
-namespace pass {
+// Our own writer, as libzip cannot write these headers (it sets flag 0x0004, not 0x0800, made-by 6.3, local time).
 
-/// The deflate level zip() uses unless told otherwise. Measured in bench/pass on a pass without
+/// One file of an archive: its name (at the root or with "/" between folders) and its bytes.
+using ZipEntry = std::pair<QString, QByteArray>;
+
+/// The deflate level zipArchive() uses unless told otherwise. Measured in bench/pass on a pass without
 /// logo (147 kB of files, mostly PNG that libpng already deflated): level 1 gives 116 kB in about
 /// 2.2 ms, level 6 and 9 give 114.7 kB (1.3 % less) in about 2.8 ms, level 0 (stored blocks) keeps
 /// all 147 kB. Level 1 gets nearly all of the gain at the lowest cost.
@@ -41,10 +45,10 @@ struct DosDateTime
 /// Throws std::length_error when a name is longer than 65535 bytes in UTF-8, there are more than
 /// 65535 files, or a size or offset does not fit 32 bits (a ZIP without ZIP64 cannot hold them);
 /// throws std::bad_alloc when zlib runs out of memory. Nothing else fails.
-[[nodiscard]] QByteArray zip(const PassFiles &files, const QDateTime &modified,
-                             int compressionLevel = defaultZipCompressionLevel);
+[[nodiscard]] QByteArray zipArchive(std::span<const ZipEntry> files, const QDateTime &modified,
+                                    int compressionLevel = defaultZipCompressionLevel);
 
-/// Writes the archive that zip() makes one entry at a time, so that the entries known early can be
+/// Writes the archive that zipArchive() makes one entry at a time, so that the entries known early can be
 /// deflated while the others are still being made. Not thread-safe; may move between threads.
 class ZipWriter
 {
@@ -59,7 +63,7 @@ public:
     void reserve(qint64 bytes);
 
     /// Appends the entry `name` with `bytes`. Entries whose bytes equal an earlier entry's are
-    /// deflated once. Throws as zip() does; the writer is then unusable.
+    /// deflated once. Throws as zipArchive() does; the writer is then unusable.
     void add(const QString &name, const QByteArray &bytes);
 
     /// Writes the central directory and returns the archive; the writer is then empty. Throws
@@ -71,12 +75,10 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-/// Returns a generous estimate of the size of zip(files), for reserving memory.
-[[nodiscard]] qint64 zipSizeEstimate(const PassFiles &files);
+/// Returns a generous estimate of the size of zipArchive(files), for reserving memory.
+[[nodiscard]] qint64 zipSizeEstimate(std::span<const ZipEntry> files);
 
-/// zip() with the current time as modification time.
-[[nodiscard]] QByteArray zip(const PassFiles &files);
-
-} // namespace pass
+/// zipArchive() with the current time as modification time.
+[[nodiscard]] QByteArray zipArchive(std::span<const ZipEntry> files);
 
 } // namespace tessera

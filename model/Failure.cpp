@@ -29,6 +29,20 @@ QString failureCode(FailureReason reason)
         return QStringLiteral("sizeMismatch");
     case R::corruptEntry:
         return QStringLiteral("corruptEntry");
+    case R::truncatedArchive:
+        return QStringLiteral("truncatedArchive");
+    case R::damagedArchive:
+        return QStringLiteral("damagedArchive");
+    case R::noSuchEntry:
+        return QStringLiteral("noSuchEntry");
+    case R::passwordNeeded:
+        return QStringLiteral("passwordNeeded");
+    case R::wrongPassword:
+        return QStringLiteral("wrongPassword");
+    case R::undecryptable:
+        return QStringLiteral("undecryptable");
+    case R::budgetExhausted:
+        return QStringLiteral("budgetExhausted");
     case R::missingFile:
         return QStringLiteral("missingFile");
     case R::malformedManifest:

@@ -23,6 +23,13 @@ enum class FailureReason {
     contentTooLarge, ///< all entries together declare or read more than the limit
     sizeMismatch, ///< an entry inflates to another size than it declares
     corruptEntry, ///< an entry cannot be read back (bad deflate data, CRC mismatch)
+    truncatedArchive, ///< a ZIP cut short: too short for its end record, or its directory is missing
+    damagedArchive, ///< the ZIP's directory does not match the entries it holds
+    noSuchEntry, ///< the archive has no entry of the name asked for
+    passwordNeeded, ///< an encrypted entry and no password
+    wrongPassword, ///< the password does not open an encrypted entry
+    undecryptable, ///< an encrypted entry does not decrypt: a wrong password or damaged data
+    budgetExhausted, ///< reading the entry would pass the bytes that readers share for one file
 
     // Passes: the wallet loader's checks after the archive's.
     missingFile, ///< pass.json, manifest.json or signature is absent

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
     [[nodiscard]] bool isEmpty() const { return m_entries.empty(); }
     [[nodiscard]] const_iterator begin() const { return m_entries.begin(); }
     [[nodiscard]] const_iterator end() const { return m_entries.end(); }
+    /// Returns the files in order, as the ZIP writer takes them.
+    [[nodiscard]] std::span<const Entry> entries() const { return m_entries; }
 
 private:
     std::vector<Entry> m_entries;

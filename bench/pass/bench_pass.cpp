@@ -5,6 +5,7 @@
 // PNG encoding (at several quality settings, with the resulting sizes), the logo decode, the manifest
 // and the deflate of the archive (at several levels, with the resulting sizes). Two cards: one
 // without logo and one with a ~1 MB JPEG photo as logo.
+#include "archive/ZipWriter.h"
 #include "pass/ContentFiles.h"
 #include "pass/IconArtwork.h"
 #include "pass/LogoImage.h"
@@ -12,7 +13,6 @@
 #include "pass/PassJson.h"
 #include "pass/PngEncoding.h"
 #include "pass/StripArtwork.h"
-#include "pass/Zip.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -159,7 +159,7 @@ void zipArchive(benchmark::State &state)
     qsizetype size = 0;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (auto _ : state)
-        size = pass::zip(files, now, level).size();
+        size = tessera::zipArchive(files.entries(), now, level).size();
     state.counters["input_bytes"] = double(input);
     state.counters["zip_bytes"] = double(size);
 }
@@ -175,7 +175,7 @@ void wholePass(benchmark::State &state)
         PassFiles files = pass::makeContentFiles(card(withLogo), settings);
         files.insert(QStringLiteral("manifest.json"), pass::makeManifest(files));
         files.insert(QStringLiteral("signature"), QByteArray(3300, 's'));
-        size = pass::zip(files).size();
+        size = tessera::zipArchive(files.entries()).size();
     }
     state.counters["zip_bytes"] = double(size);
 }

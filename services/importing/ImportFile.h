@@ -41,11 +41,11 @@ struct Failure
 using Progress = std::function<bool(int done, int total)>;
 
 /// The most bytes one file may inflate in all, across its archive and the archives inside it (the
-/// passes of a bundle): ZipReader::collectionLimits().contentSize, 256 MiB.
+/// passes of a bundle): ZipLimits::collection().contentSize, 256 MiB.
 [[nodiscard]] qsizetype inflateBudget();
 
 /// Maps the bytes of one file. A pass and each pass of a bundle is read within the wallet loader's
-/// limits; a bundle or an export within ZipReader::collectionLimits(), and a catima.csv on its own
+/// limits; a bundle or an export within ZipLimits::collection(), and a catima.csv on its own
 /// within the limit of one entry; all of it within inflateBudget(). Only pass.json, and then the
 /// logo, of a pass are inflated, and of an export only catima.csv and the icons of its cards. A
 /// logo that LogoCheck refuses is left out (the next of PassToCard::logoNames() is tried) and
@@ -55,7 +55,7 @@ using Progress = std::function<bool(int done, int total)>;
 [[nodiscard]] std::variant<Contents, Failure> read(const QByteArray &bytes, const QString &password = {},
                                                    const Progress &progress = {});
 
-/// Reads the file at `path` (at most ZipReader::collectionLimits().archiveSize bytes), then read().
+/// Reads the file at `path` (at most ZipLimits::collection().archiveSize bytes), then read().
 [[nodiscard]] std::variant<Contents, Failure> readFile(const QString &path, const QString &password = {},
                                                        const Progress &progress = {});
 

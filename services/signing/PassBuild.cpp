@@ -3,9 +3,11 @@
 
 #include "services/signing/PassBuild.h"
 
+#include "model/PlainPaths.h"
+
+#include "archive/ZipWriter.h"
 #include "pass/ContentFiles.h"
 #include "pass/Manifest.h"
-#include "pass/Zip.h"
 #include "services/signing/SigningClient.h"
 
 #include <future>
@@ -17,11 +19,11 @@ namespace {
 // Starts archiving the content files and the manifest on a worker thread, so that the deflating
 // happens while the signing service works; only the signature is left to add. `files` must
 // outlive the result.
-std::future<pass::ZipWriter> startArchive(const PassFiles &files, QByteArray manifest)
+std::future<ZipWriter> startArchive(const PassFiles &files, QByteArray manifest)
 {
-    return std::async(std::launch::async, [&files, manifest = std::move(manifest)] {
-        pass::ZipWriter writer(QDateTime::currentDateTimeUtc());
-        writer.reserve(pass::zipSizeEstimate(files) + manifest.size() + 4096);
+    return std::async(PlainPaths::abPlain('f') ? std::launch::deferred : std::launch::async, [&files, manifest = std::move(manifest)] {
+        ZipWriter writer(QDateTime::currentDateTimeUtc());
+        writer.reserve(zipSizeEstimate(files.entries()) + manifest.size() + 4096);
         for (const auto &[name, bytes] : files)
             writer.add(name, bytes);
         writer.add(QStringLiteral("manifest.json"), manifest);
@@ -29,9 +31,9 @@ std::future<pass::ZipWriter> startArchive(const PassFiles &files, QByteArray man
     });
 }
 
-QByteArray finishArchive(std::future<pass::ZipWriter> &started, const QByteArray &signature)
+QByteArray finishArchive(std::future<ZipWriter> &started, const QByteArray &signature)
 {
-    pass::ZipWriter writer = started.get();
+    ZipWriter writer = started.get();
     writer.add(QStringLiteral("signature"), signature);
     return writer.finish();
 }
@@ -46,7 +48,7 @@ QCoro::Task<QByteArray> build(CardStyle card, SigningSession &session)
     // decodes and the pictures are drawn.
     PassFiles files = pass::makeContentFiles(card, loadPassSettings(), [&session] { session.preconnect(); });
     const QByteArray manifest = pass::makeManifest(files);
-    std::future<pass::ZipWriter> archive = startArchive(files, manifest);
+    std::future<ZipWriter> archive = startArchive(files, manifest);
     const QByteArray signature = co_await SigningClient::sign(manifest, session);
     co_return finishArchive(archive, signature);
 }
@@ -55,7 +57,7 @@ QCoro::Task<QByteArray> buildWith(CardStyle card, PassSettings passSettings, Sig
 {
     PassFiles files = pass::makeContentFiles(card, passSettings);
     const QByteArray manifest = pass::makeManifest(files);
-    std::future<pass::ZipWriter> archive = startArchive(files, manifest);
+    std::future<ZipWriter> archive = startArchive(files, manifest);
     const QByteArray signature = co_await SigningClient::sign(manifest, std::move(signingSettings));
     co_return finishArchive(archive, signature);
 }

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/CardTransferModel.h"
+#include "archive/ZipReader.h"
 #include "model/CardStore.h"
-#include "services/importing/ZipReader.h"
 #include "tests/services/importing/ImportFixtures.h"
 
 #include <QDir>

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "services/importing/ZipReader.h"
-#include "tests/services/importing/ImportFixtures.h"
+#include "archive/ZipReader.h"
+#include "tests/fixtures/ImportFixtures.h"
+#include "tests/fixtures/PassFixtures.h"
 
 #include <QTest>
 
@@ -11,17 +12,38 @@ using namespace tessera::ImportFixtures;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(tessera::ImportFixtures::Peer)
+Q_DECLARE_METATYPE(tessera::FailureReason)
 
 namespace {
 
 const QByteArray under20Bytes = "2\r\n\r\n_id\r\n"_ba;
 
-std::variant<QByteArray, QString> readCsv(const QByteArray &archive, const QString &password)
+Result<QByteArray> readCsv(const QByteArray &archive, const QString &password)
 {
-    auto opened = ZipReader::open(archive, ZipReader::collectionLimits(), password);
-    if (auto *message = std::get_if<QString>(&opened))
-        return *message;
+    auto opened = ZipReader::open(archive, ZipLimits::collection(), password);
+    if (auto *failure = std::get_if<Failure>(&opened))
+        return *failure;
     return std::get<std::unique_ptr<ZipReader>>(opened)->read(u"catima.csv"_s);
+}
+
+/// Opens `archive` within the pass limits and reads every file in it; returns the first failure.
+std::optional<Failure> readAll(const QByteArray &archive)
+{
+    auto opened = ZipReader::open(archive, ZipLimits::pass());
+    if (auto *failure = std::get_if<Failure>(&opened))
+        return *failure;
+    ZipReader &reader = *std::get<std::unique_ptr<ZipReader>>(opened);
+    for (const QString &name : reader.names()) {
+        auto read = reader.read(name);
+        if (auto *failure = std::get_if<Failure>(&read))
+            return *failure;
+    }
+    return std::nullopt;
+}
+
+QList<ArchiveEntry> smallFiles()
+{
+    return {{u"pass.json"_s, R"({"formatVersion": 1})"_ba}, {u"icon.png"_s, QByteArray(2000, 'i')}};
 }
 
 } // namespace
@@ -72,8 +94,8 @@ private Q_SLOTS:
         QCOMPARE(facts.method, method);
 
         const auto read = readCsv(archive, password);
-        const QString *refused = std::get_if<QString>(&read);
-        QVERIFY2(!refused, refused ? qPrintable(*refused) : "");
+        const Failure *refused = std::get_if<Failure>(&read);
+        QVERIFY2(!refused, refused ? qPrintable(failureCode(refused->reason) + u' ' + refused->detail) : "");
         QCOMPARE(std::get<QByteArray>(read), content);
     }
 
@@ -84,11 +106,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("flip"); ///< the part of the entry whose byte is changed, if any
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<FailureReason>("reason");
         const QStringList deflated{u"-mem=AES256"_s};
         const QStringList stored{u"-mem=AES256"_s, u"-mm=Copy"_s};
-        const QString wrong = ZipReader::wrongPasswordMessage();
-        const QString changed = wrong + u" sau arhiva este deteriorată"_s;
+        const FailureReason wrong = FailureReason::wrongPassword;
+        const FailureReason changed = FailureReason::undecryptable;
         QTest::newRow("wrong-password-deflated") << deflated << u"Secret"_s << QString() << wrong;
         QTest::newRow("wrong-password-stored") << stored << u"secret "_s << QString() << wrong;
         QTest::newRow("changed-data-deflated") << deflated << u"secret"_s << u"data"_s << changed;
@@ -100,7 +122,7 @@ private Q_SLOTS:
         QFETCH(QStringList, options);
         QFETCH(QString, password);
         QFETCH(QString, flip);
-        QFETCH(QString, message);
+        QFETCH(FailureReason, reason);
         if (const QString missing = peerMissing(Peer::sevenZip); !missing.isEmpty())
             QSKIP(qPrintable(missing));
         QByteArray archive = peerArchive(Peer::sevenZip, {{u"catima.csv"_s, catimaCsvOf(300)}}, u"secret"_s, options);
@@ -113,12 +135,101 @@ private Q_SLOTS:
             archive[facts.dataOffset + facts.storedSize - 1] ^= 0x80;
 
         const auto read = readCsv(archive, password);
-        QVERIFY(std::holds_alternative<QString>(read));
+        QVERIFY(std::holds_alternative<Failure>(read));
+        const Failure &failure = std::get<Failure>(read);
         // A wrong password passes the two-byte check once in 65536 times; the code then fails.
-        if (message == ZipReader::wrongPasswordMessage())
-            QVERIFY2(std::get<QString>(read).startsWith(message), qPrintable(std::get<QString>(read)));
+        if (reason == FailureReason::wrongPassword)
+            QVERIFY2(failure.reason == reason || failure.reason == FailureReason::undecryptable,
+                     qPrintable(failureCode(failure.reason)));
         else
-            QCOMPARE(std::get<QString>(read), message);
+            QCOMPARE(failure.reason, reason);
+        QCOMPARE(ZipReader::entryName(failure), u"catima.csv"_s);
+    }
+
+    /// Hostile or broken archives are refused by the first check that fails, and none of them is
+    /// inflated past what its entries declare.
+    void refusesBadArchives_data()
+    {
+        using R = FailureReason;
+        using PassFixtures::zipArchive;
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<FailureReason>("reason");
+        QTest::addColumn<QString>("entry"); ///< the entry the failure names, if any
+        const QList<ArchiveEntry> files = smallFiles();
+        const QByteArray good = zipArchive(files);
+
+        QTest::newRow("not-a-zip") << "Acesta nu este o arhivă."_ba << R::notAnArchive << QString();
+        QTest::newRow("empty") << QByteArray() << R::notAnArchive << QString();
+        QTest::newRow("cut-after-20-bytes") << good.left(20) << R::truncatedArchive << QString();
+        QTest::newRow("cut-before-end-record") << good.chopped(10) << R::truncatedArchive << QString();
+        QTest::newRow("over-10-MiB") << QByteArray(10 * 1024 * 1024 + 1, '\0') << R::archiveTooLarge << QString();
+        QByteArray renamed = good;
+        renamed[30] = 'P'; // the local header's "pass.json", not the directory's
+        QTest::newRow("headers-disagree") << renamed << R::damagedArchive << QString();
+
+        QList<ArchiveEntry> many = files;
+        for (int i = 0; many.size() <= 64; ++i)
+            many.append({u"extra%1.txt"_s.arg(i), "x"_ba});
+        QTest::newRow("65-entries") << zipArchive(many) << R::tooManyEntries << QString();
+
+        const auto withEntry = [&](const QString &name) {
+            return zipArchive(files + QList<ArchiveEntry>{{name, "x"_ba}});
+        };
+        for (const QString &name : {u"../icon.png"_s, u".."_s, u"a/../b"_s, u"./a"_s, u"a//b"_s, u"images\\icon.png"_s,
+                                    u"/etc/passwd"_s, u"C:icon.png"_s, u"icon\n.png"_s})
+            QTest::addRow("unsafe %s", qPrintable(name)) << withEntry(name) << R::unsafeName << name;
+        QTest::newRow("duplicate-name") << PassFixtures::withRenamedEntry(
+            zipArchive(files + QList<ArchiveEntry>{{u"icoN.png"_s, "x"_ba}}), u"icoN.png"_s, u"icon.png"_s)
+                                        << R::duplicateName << QString();
+
+        // Zip bombs: a few KiB that inflate to 20 MiB while declaring 1000 bytes, and an entry that
+        // declares close to 4 GiB.
+        const QByteArray bomb = zipArchive(files + QList<ArchiveEntry>{{u"bomb.png"_s, QByteArray(20 << 20, '\0')}});
+        QVERIFY(bomb.size() < 100 * 1024);
+        QTest::newRow("bomb-declaring-small-size")
+            << PassFixtures::withDeclaredSize(bomb, u"bomb.png"_s, 1000) << R::sizeMismatch << u"bomb.png"_s;
+        QTest::newRow("bomb-declaring-huge-size")
+            << PassFixtures::withDeclaredSize(good, u"icon.png"_s, 0xFFFFFF00u) << R::entryTooLarge << u"icon.png"_s;
+        QTest::newRow("declaring-more-than-it-holds")
+            << PassFixtures::withDeclaredSize(good, u"pass.json"_s, 4000) << R::sizeMismatch << u"pass.json"_s;
+        QTest::newRow("honest-9-MiB-entry")
+            << zipArchive(files + QList<ArchiveEntry>{{u"big.png"_s, QByteArray(9 << 20, 'a')}}) << R::entryTooLarge
+            << u"big.png"_s;
+        QList<ArchiveEntry> heavy = files;
+        for (int i = 0; i < 5; ++i)
+            heavy.append({u"heavy%1.png"_s.arg(i), QByteArray(7 << 20, 'b')});
+        QTest::newRow("35-MiB-read-in-all") << zipArchive(heavy) << R::contentTooLarge << u"heavy4.png"_s;
+
+        QByteArray damaged = good;
+        const qsizetype data = PassFixtures::entryDataOffset(good, u"icon.png"_s);
+        QVERIFY(data > 0);
+        damaged[data + 8] = char(damaged[data + 8] ^ 0x5A);
+        QTest::newRow("damaged-entry-data") << damaged << R::corruptEntry << u"icon.png"_s;
+        QTest::newRow("encrypted-without-password")
+            << zipArchive(files, u"secret"_s) << R::passwordNeeded << u"pass.json"_s;
+    }
+    void refusesBadArchives()
+    {
+        QFETCH(QByteArray, archive);
+        QFETCH(FailureReason, reason);
+        QFETCH(QString, entry);
+        const std::optional<Failure> failure = readAll(archive);
+        QVERIFY2(failure, "the archive was accepted");
+        QVERIFY2(failure->reason == reason, qPrintable(failureCode(failure->reason) + u' ' + failure->detail));
+        QCOMPARE(ZipReader::entryName(*failure), entry);
+    }
+
+    void readsWhatItIsAskedFor()
+    {
+        auto opened = ZipReader::open(PassFixtures::zipArchive(smallFiles()), ZipLimits::pass());
+        ZipReader &reader = *std::get<std::unique_ptr<ZipReader>>(opened);
+        QCOMPARE(reader.names(), (QStringList{u"pass.json"_s, u"icon.png"_s}));
+        QCOMPARE(reader.declaredSize(u"icon.png"_s), 2000);
+        QCOMPARE(reader.declaredSize(u"logo.png"_s), -1);
+        QCOMPARE(std::get<QByteArray>(reader.read(u"icon.png"_s)), QByteArray(2000, 'i'));
+        const auto missing = reader.read(u"logo.png"_s);
+        QCOMPARE(std::get<Failure>(missing).reason, FailureReason::noSuchEntry);
+        QCOMPARE(ZipReader::entryName(std::get<Failure>(missing)), u"logo.png"_s);
     }
 
     /// Readers given one budget (a bundle and the passes in it) stop together once the bytes all of
@@ -129,10 +240,8 @@ private Q_SLOTS:
         const QByteArray archive
             = PassFixtures::zipArchive({{u"a"_s, QByteArray(part, 'a')}, {u"b"_s, QByteArray(part, 'b')}});
         ZipReader::Budget budget(1024 * 1024);
-        auto first
-            = std::get<std::unique_ptr<ZipReader>>(ZipReader::open(archive, ZipReader::passLimits(), {}, &budget));
-        auto second
-            = std::get<std::unique_ptr<ZipReader>>(ZipReader::open(archive, ZipReader::passLimits(), {}, &budget));
+        auto first = std::get<std::unique_ptr<ZipReader>>(ZipReader::open(archive, ZipLimits::pass(), {}, &budget));
+        auto second = std::get<std::unique_ptr<ZipReader>>(ZipReader::open(archive, ZipLimits::pass(), {}, &budget));
         QVERIFY(std::holds_alternative<QByteArray>(first->read(u"a"_s)));
         QVERIFY(std::holds_alternative<QByteArray>(second->read(u"a"_s)));
         QVERIFY(std::holds_alternative<QByteArray>(first->read(u"b"_s)));
@@ -140,8 +249,7 @@ private Q_SLOTS:
         QVERIFY(!budget.exhausted());
 
         const auto refused = second->read(u"b"_s);
-        QCOMPARE(std::get<QString>(refused),
-                 u"dezarhivat, fișierul depășește 1 MiB, cât poate avea un fișier importat"_s);
+        QCOMPARE(std::get<Failure>(refused).reason, FailureReason::budgetExhausted);
         QVERIFY(budget.exhausted());
         QCOMPARE(budget.used(), 3 * part);
     }

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "pass/Zip.h"
+#include "archive/ZipWriter.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 using namespace tessera;
 
@@ -37,21 +38,22 @@ QByteArray randomBytes(qsizetype size, quint32 seed)
 
 // Nine files like a pass: text, incompressible and repetitive data, identical copies, an empty file
 // and a non-ASCII name.
-PassFiles sampleFiles()
+std::vector<ZipEntry> sampleFiles()
 {
     const QByteArray icon = randomBytes(3000, 1);
     const QByteArray strip = randomBytes(200'000, 2);
-    return PassFiles{{QStringLiteral("pass.json"), QByteArray("{\n    \"formatVersion\": 1\n}\n").repeated(50)},
-                     {QStringLiteral("icon.png"), icon},
-                     {QStringLiteral("icon@2x.png"), icon},
-                     {QStringLiteral("strip.png"), strip},
-                     {QStringLiteral("strip@2x.png"), strip},
-                     // equal to the icon, but a copy of its own rather than the same shared bytes
-                     {QStringLiteral("icon@3x.png"), QByteArray(icon.constData(), icon.size())},
-                     {QStringLiteral("repetitive.txt"), QByteArray("abcdefgh").repeated(40'000)},
-                     {QStringLiteral("siglă-ș.png"), QByteArray("ăîâșț")},
-                     {QStringLiteral("manifest.json"), QByteArray("{\"pass.json\":\"0\"}")},
-                     {QStringLiteral("signature"), QByteArray()}};
+    return std::vector<ZipEntry>{
+        {QStringLiteral("pass.json"), QByteArray("{\n    \"formatVersion\": 1\n}\n").repeated(50)},
+        {QStringLiteral("icon.png"), icon},
+        {QStringLiteral("icon@2x.png"), icon},
+        {QStringLiteral("strip.png"), strip},
+        {QStringLiteral("strip@2x.png"), strip},
+        // equal to the icon, but a copy of its own rather than the same shared bytes
+        {QStringLiteral("icon@3x.png"), QByteArray(icon.constData(), icon.size())},
+        {QStringLiteral("repetitive.txt"), QByteArray("abcdefgh").repeated(40'000)},
+        {QStringLiteral("siglă-ș.png"), QByteArray("ăîâșț")},
+        {QStringLiteral("manifest.json"), QByteArray("{\"pass.json\":\"0\"}")},
+        {QStringLiteral("signature"), QByteArray()}};
 }
 
 quint16 read16(const QByteArray &bytes, qsizetype at)
@@ -134,7 +136,7 @@ ProcessResult run(const QString &program, const QStringList &arguments)
 
 } // namespace
 
-class TestPassZip : public QObject
+class TestZipWriter : public QObject
 {
     Q_OBJECT
 
@@ -173,16 +175,16 @@ private Q_SLOTS:
     void dosTimeAndDate()
     {
         QFETCH(QDateTime, moment);
-        const pass::DosDateTime stamp = pass::dosDateTime(moment);
+        const DosDateTime stamp = dosDateTime(moment);
         QTEST(int(stamp.time), "time");
         QTEST(int(stamp.date), "date");
     }
 
     void headerFieldsAreExact()
     {
-        const PassFiles files = sampleFiles();
-        const QByteArray archive = pass::zip(files, buildMoment);
-        const pass::DosDateTime stamp = pass::dosDateTime(buildMoment);
+        const std::vector<ZipEntry> files = sampleFiles();
+        const QByteArray archive = zipArchive(files, buildMoment);
+        const DosDateTime stamp = dosDateTime(buildMoment);
 
         QList<quint32> localOffsets;
         QList<QByteArray> compressedSizes;
@@ -247,15 +249,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("level");
         QTest::newRow("stored-blocks") << 0;
         QTest::newRow("fastest") << 1;
-        QTest::newRow("default") << pass::defaultZipCompressionLevel;
+        QTest::newRow("default") << defaultZipCompressionLevel;
         QTest::newRow("best") << 9;
     }
 
     void libzipReadsItBack()
     {
         QFETCH(int, level);
-        const PassFiles files = sampleFiles();
-        const QByteArray bytes = pass::zip(files, buildMoment, level);
+        const std::vector<ZipEntry> files = sampleFiles();
+        const QByteArray bytes = zipArchive(files, buildMoment, level);
         const Archive archive = openWithLibzip(bytes);
         QVERIFY(archive);
         QCOMPARE(zip_get_num_entries(archive.get(), 0), zip_int64_t(files.size()));
@@ -280,8 +282,8 @@ private Q_SLOTS:
 
     void standardToolsAcceptIt()
     {
-        const PassFiles files = sampleFiles();
-        const QString path = writeArchive(pass::zip(files, buildMoment), QStringLiteral("sample.pkpass"));
+        const std::vector<ZipEntry> files = sampleFiles();
+        const QString path = writeArchive(zipArchive(files, buildMoment), QStringLiteral("sample.pkpass"));
 
         const ProcessResult test = run(QStringLiteral("unzip"), {QStringLiteral("-t"), path});
         QVERIFY2(test.exitCode == 0, qPrintable(test.output + test.errors));
@@ -290,8 +292,8 @@ private Q_SLOTS:
         // zipinfo's listing: permissions, made-by version and host, deflate, for every entry.
         const ProcessResult info = run(QStringLiteral("unzip"), {QStringLiteral("-Z"), path});
         QVERIFY2(info.exitCode == 0, qPrintable(info.output + info.errors));
-        QCOMPARE(info.output.count(QStringLiteral("-rw-r--r--  2.1 unx")), files.size());
-        QCOMPARE(info.output.count(QStringLiteral(" defN ")), files.size());
+        QCOMPARE(info.output.count(QStringLiteral("-rw-r--r--  2.1 unx")), qsizetype(files.size()));
+        QCOMPARE(info.output.count(QStringLiteral(" defN ")), qsizetype(files.size()));
 
         const QString script = QStringLiteral(R"(
 import hashlib, json, sys, zipfile
@@ -309,7 +311,7 @@ with zipfile.ZipFile(sys.argv[1]) as archive:
         QVERIFY2(report.value(u"bad").isNull(), qPrintable(python.output + python.errors));
         QCOMPARE(report.value(u"comment").toInt(), 0);
         const QJsonArray entries = report.value(u"entries").toArray();
-        QCOMPARE(entries.size(), files.size());
+        QCOMPARE(entries.size(), qsizetype(files.size()));
         int index = 0;
         for (const auto &[name, content] : files) {
             const QJsonObject entry = entries[index++].toObject();
@@ -331,7 +333,7 @@ with zipfile.ZipFile(sys.argv[1]) as archive:
 
     void emptySetIsTheEndRecordAlone()
     {
-        const QByteArray bytes = pass::zip({}, buildMoment);
+        const QByteArray bytes = zipArchive({}, buildMoment);
         QCOMPARE(bytes, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
         const Archive archive = openWithLibzip(bytes);
         QVERIFY(archive);
@@ -341,22 +343,22 @@ with zipfile.ZipFile(sys.argv[1]) as archive:
     void currentTimeIsTheDefault()
     {
         const QDateTime before = QDateTime::currentDateTimeUtc();
-        const QByteArray bytes = pass::zip(PassFiles{{QStringLiteral("a"), QByteArray("b")}});
+        const QByteArray bytes = zipArchive(std::vector<ZipEntry>{{QStringLiteral("a"), QByteArray("b")}});
         const QDateTime after = QDateTime::currentDateTimeUtc();
         const quint16 time = read16(bytes, 10);
         const quint16 date = read16(bytes, 12);
-        const pass::DosDateTime written{time, date};
-        QVERIFY(pass::dosDateTime(before) == written || pass::dosDateTime(after) == written);
+        const DosDateTime written{time, date};
+        QVERIFY(dosDateTime(before) == written || dosDateTime(after) == written);
     }
 
     void namesThatDoNotFitAreRefused()
     {
-        const PassFiles files{{QString(65536, u'a'), QByteArray("x")}};
-        QVERIFY_THROWS_EXCEPTION(std::length_error, (void)pass::zip(files, buildMoment));
-        const PassFiles longest{{QString(65535, u'a'), QByteArray("x")}};
-        QVERIFY(openWithLibzip(pass::zip(longest, buildMoment)));
+        const std::vector<ZipEntry> files{{QString(65536, u'a'), QByteArray("x")}};
+        QVERIFY_THROWS_EXCEPTION(std::length_error, (void)zipArchive(files, buildMoment));
+        const std::vector<ZipEntry> longest{{QString(65535, u'a'), QByteArray("x")}};
+        QVERIFY(openWithLibzip(zipArchive(longest, buildMoment)));
     }
 };
 
-QTEST_GUILESS_MAIN(TestPassZip)
-#include "tst_passzip.moc"
+QTEST_GUILESS_MAIN(TestZipWriter)
+#include "tst_zipwriter.moc"

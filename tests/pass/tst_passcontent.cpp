@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "archive/ZipWriter.h"
 #include "pass/ContentFiles.h"
 #include "pass/IconArtwork.h"
 #include "pass/Manifest.h"
 #include "pass/PassJson.h"
 #include "pass/StripArtwork.h"
-#include "pass/Zip.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -86,7 +86,7 @@ private Q_SLOTS:
         const QByteArray manifest = pass::makeManifest(files);
         files.insert(QStringLiteral("manifest.json"), manifest);
         files.insert(QStringLiteral("signature"), QByteArray("placeholder signature"));
-        const QByteArray archiveBytes = pass::zip(files);
+        const QByteArray archiveBytes = zipArchive(files.entries());
 
         zip_error_t error;
         zip_error_init(&error);

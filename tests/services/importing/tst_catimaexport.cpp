@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "archive/ZipReader.h"
 #include "model/CardStore.h"
 #include "services/importing/CardImport.h"
 #include "services/importing/CatimaExport.h"
 #include "services/importing/Csv.h"
-#include "services/importing/ZipReader.h"
 #include "tests/services/importing/ImportFixtures.h"
 
 #include <QBuffer>
@@ -268,7 +268,7 @@ private Q_SLOTS:
                  u"4 carduri exportate în „%1”. Catima nu păstrează al doilea fundal, gradientul și culorile "
                  "textului și ale etichetelor."_s.arg(QFileInfo(path).fileName()));
 
-        auto zip = ZipReader::open(fileBytes(path), ZipReader::collectionLimits(), password);
+        auto zip = ZipReader::open(fileBytes(path), ZipLimits::collection(), password);
         QVERIFY(std::holds_alternative<std::unique_ptr<ZipReader>>(zip));
         auto &reader = *std::get<std::unique_ptr<ZipReader>>(zip);
         QCOMPARE(reader.names(), (QStringList{u"catima.csv"_s, u"card_1_icon.png"_s, u"card_2_icon.png"_s}));
