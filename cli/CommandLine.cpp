@@ -7,22 +7,13 @@
 #include "cli/CardFieldOptions_p.h"
 #include "cli/CliError_p.h"
 #include "cli/CommandContext_p.h"
+#include "cli/CommandTable.h"
 
 #include <QCommandLineParser>
 
 namespace tessera {
 
 namespace {
-
-// The commands whose code is not in the card commands' program: they draw, decode pictures, read
-// archives or reach the network, and so load Qt Gui, Qt Network or libzip.
-const QStringList &pictureCommandNames()
-{
-    static const QStringList names{QStringLiteral("pass"),   QStringLiteral("scan"),   QStringLiteral("wallet"),
-                                   QStringLiteral("import"), QStringLiteral("export"), QStringLiteral("send"),
-                                   QStringLiteral("share")};
-    return names;
-}
 
 QString helpText()
 {
@@ -134,20 +125,20 @@ void checkOptionsAllowed(const QCommandLineParser &parser, const Command &comman
 
 QList<Command> cardCommands()
 {
-    const QStringList fields = CardFieldOptions::names();
-    return {
-        {QStringLiteral("list"), {QStringLiteral("json")}, CardCommands::list},
-        {QStringLiteral("show"), {}, CardCommands::show},
-        {QStringLiteral("add"), fields, CardCommands::add},
-        {QStringLiteral("edit"), fields, CardCommands::edit},
-        {QStringLiteral("delete"), {}, CardCommands::remove},
-    };
+    return commandsFromTable({
+        {QStringLiteral("list"), CardCommands::list},
+        {QStringLiteral("show"), CardCommands::show},
+        {QStringLiteral("add"), CardCommands::add},
+        {QStringLiteral("edit"), CardCommands::edit},
+        {QStringLiteral("delete"), CardCommands::remove},
+    });
 }
 
 bool commandNeedsGui(const QStringList &arguments)
 {
+    const QStringList handedOver = handedOverCommandNames();
     for (const QString &argument : arguments.mid(1)) {
-        if (pictureCommandNames().contains(argument))
+        if (handedOver.contains(argument))
             return true;
     }
     return false;
@@ -185,7 +176,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
             out.flush();
             return exitOk;
         }
-        if (pictureCommandNames().contains(name))
+        if (handedOverCommandNames().contains(name))
             throw CliError{exitFailed, QStringLiteral("Comanda %1 lipsește din acest program.").arg(name)};
         throw CliError{exitUsage, QStringLiteral("Comandă necunoscută: %1. Vezi tessera --help.").arg(name)};
     } catch (const CliError &error) {

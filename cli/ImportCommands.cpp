@@ -6,6 +6,7 @@
 #include "cli/CliError_p.h"
 #include "cli/CommandContext_p.h"
 #include "cli/CommandLine.h"
+#include "cli/CommandTable.h"
 #include "cli/PasswordInput_p.h"
 #include "services/errors/TerminalText.h"
 #include "services/importing/CardImport.h"
@@ -77,11 +78,10 @@ QString askAndReadAgain(QList<CardImport::FileResult> &files)
 
 QList<Command> commands()
 {
-    const QStringList password{QStringLiteral("password"), QStringLiteral("password-file")};
-    return {
-        {QStringLiteral("import"), password, importFiles},
-        {QStringLiteral("export"), QStringList{QStringLiteral("catima")} + password, exportCards},
-    };
+    return commandsFromTable({
+        {QStringLiteral("import"), importFiles},
+        {QStringLiteral("export"), exportCards},
+    });
 }
 
 void importFiles(CommandContext &context)

@@ -6,6 +6,7 @@
 #include "cli/CliError_p.h"
 #include "cli/CommandContext_p.h"
 #include "cli/CommandLine.h"
+#include "cli/CommandTable.h"
 #include "cli/InputFile_p.h"
 #include "cli/WalletCommands.h"
 #include "model/OutputTarget.h"
@@ -67,11 +68,11 @@ void noteDevelopmentIdentifiers(CommandContext &context)
 
 QList<Command> commands()
 {
-    return {
-        {QStringLiteral("pass"), {QStringLiteral("o"), QStringLiteral("output")}, pass},
-        {QStringLiteral("scan"), {QStringLiteral("apply")}, scan},
-        {QStringLiteral("wallet"), {}, wallet},
-    };
+    return commandsFromTable({
+        {QStringLiteral("pass"), pass},
+        {QStringLiteral("scan"), scan},
+        {QStringLiteral("wallet"), wallet},
+    });
 }
 
 void pass(CommandContext &context)

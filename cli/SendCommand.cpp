@@ -6,6 +6,7 @@
 #include "cli/CliError_p.h"
 #include "cli/CommandContext_p.h"
 #include "cli/CommandLine.h"
+#include "cli/CommandTable.h"
 #include "cli/LinkOnTerminal_p.h"
 #include "services/delivery/DeliveryError.h"
 #include "services/delivery/DevelopmentSignature.h"
@@ -78,7 +79,7 @@ QByteArray buildPass(const CardStyle &card)
 
 QList<Command> commands()
 {
-    return {{QStringLiteral("send"), {QStringLiteral("address"), QStringLiteral("port")}, send}};
+    return commandsFromTable({{QStringLiteral("send"), send}});
 }
 
 void send(CommandContext &context)

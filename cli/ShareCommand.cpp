@@ -6,6 +6,7 @@
 #include "cli/CliError_p.h"
 #include "cli/CommandContext_p.h"
 #include "cli/CommandLine.h"
+#include "cli/CommandTable.h"
 #include "cli/LinkOnTerminal_p.h"
 #include "services/importing/CatimaShareLink.h"
 
@@ -15,7 +16,7 @@ namespace ShareCommand {
 
 QList<Command> commands()
 {
-    return {{QStringLiteral("share"), {QStringLiteral("catima")}, share}};
+    return commandsFromTable({{QStringLiteral("share"), share}});
 }
 
 void share(CommandContext &context)

@@ -5,11 +5,8 @@
 // artwork, read photos, read or write archives or reach the signing service. `tessera` hands those
 // commands over to it.
 
+#include "cli/AllCommands.h"
 #include "cli/CommandLine.h"
-#include "cli/ImportCommands.h"
-#include "cli/PassCommands.h"
-#include "cli/SendCommand.h"
-#include "cli/ShareCommand.h"
 
 #include <QGuiApplication>
 
@@ -24,7 +21,5 @@ int main(int argc, char *argv[])
     dropQtWarnings(); // a missing runtime folder on a headless machine, for one
     QCoreApplication::setApplicationName(QStringLiteral("tessera"));
     QGuiApplication application(argc, argv);
-    return runCommandLineOnConsole(arguments,
-                                   cardCommands() + PassCommands::commands() + ImportCommands::commands()
-                                       + SendCommand::commands() + ShareCommand::commands());
+    return runCommandLineOnConsole(arguments, allCommands());
 }
