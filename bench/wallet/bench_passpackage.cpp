@@ -4,7 +4,7 @@
 #include "services/wallet/PassArchive.h"
 #include "services/wallet/PassPackage.h"
 #include "services/wallet/PassSignature.h"
-#include "tests/services/wallet/PassFixtures.h"
+#include "tests/fixtures/PassFixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -7,6 +7,7 @@
 #include "services/delivery/LinkServer_p.h"
 #include "services/delivery/LocalAddresses.h"
 #include "services/delivery/PassLinkPath.h"
+#include "services/errors/FailureText.h"
 
 #include <stdexcept>
 
@@ -23,21 +24,9 @@ QString hostText(const QHostAddress &address)
 
 QString bindFailure(const QHostAddress &address, quint16 port, const Failure &failure)
 {
-    QString cause;
-    switch (failure.reason) {
-    case FailureReason::portInUse:
-        cause = QStringLiteral("portul este ocupat");
-        break;
-    case FailureReason::addressNotLocal:
-        cause = QStringLiteral("adresa nu este a acestui calculator");
-        break;
-    case FailureReason::portNeedsPrivilege:
-        cause = QStringLiteral("portul cere drepturi de administrator");
-        break;
-    default:
-        cause = QStringLiteral("eroarea de sistem %1").arg(failure.detail);
-        break;
-    }
+    // "eroarea de sistem 98": the system's error number follows the words without a colon.
+    const QString cause = failure.detail.isEmpty() ? describeFailure(failure.reason)
+                                                   : describeFailure(failure.reason) + u' ' + failure.detail;
     const QString where = port == 0 ? hostText(address) : hostText(address) + u':' + QString::number(port);
     return QStringLiteral("Legătura nu poate asculta pe %1: %2.").arg(where, cause);
 }

@@ -84,6 +84,30 @@ QString describeFailure(FailureReason reason)
             "emitent necunoscut: pass-ul este semnat de o autoritate în care Tessera nu are încredere");
     case R::malformedPassJson:
         return QStringLiteral("pass.json nu descrie un pass valid");
+
+    // The barcode decoder helper
+    case R::unusablePicture:
+        return QStringLiteral("imaginea nu poate fi citită");
+    case R::decoderMissing:
+        return QStringLiteral("programul tessera-decoder lipsește");
+    case R::decoderNotStarted:
+        return QStringLiteral("programul tessera-decoder nu a putut porni");
+    case R::decoderCrashed:
+        return QStringLiteral("programul tessera-decoder s-a oprit neașteptat");
+    case R::decoderTimedOut:
+        return QStringLiteral("programul tessera-decoder a depășit timpul permis");
+    case R::decoderGarbled:
+        return QStringLiteral("programul tessera-decoder a dat un răspuns de neînțeles");
+
+    // The pass link
+    case R::portInUse:
+        return QStringLiteral("portul este ocupat");
+    case R::addressNotLocal:
+        return QStringLiteral("adresa nu este a acestui calculator");
+    case R::portNeedsPrivilege:
+        return QStringLiteral("portul cere drepturi de administrator");
+    case R::listenFailed:
+        return QStringLiteral("eroarea de sistem");
     }
     return {};
 }

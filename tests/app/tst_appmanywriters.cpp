@@ -4,7 +4,7 @@
 #include "app/CardEditorModel.h"
 #include "model/CardStore.h"
 #include "tests/app/AppSession.h"
-#include "tests/reliability/WriterProcesses.h"
+#include "tests/fixtures/WriterProcesses.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>

@@ -8,8 +8,8 @@
 #include "services/importing/CatimaShareLink.h"
 #include "services/scanner/BarcodeScanner.h"
 #include "tests/app/AppSession.h"
-#include "tests/services/wallet/PassFixtures.h"
-#include "tests/signer/DevSignerProcess.h"
+#include "tests/fixtures/PassFixtures.h"
+#include "tests/fixtures/DevSignerProcess.h"
 
 #include <QAccessible>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 
 #include "app/CardListModel.h"
 #include "model/CardStore.h"
-#include "tests/services/wallet/PassFixtures.h"
+#include "tests/fixtures/PassFixtures.h"
 
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>

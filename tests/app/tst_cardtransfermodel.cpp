@@ -4,7 +4,7 @@
 #include "app/CardTransferModel.h"
 #include "archive/ZipReader.h"
 #include "model/CardStore.h"
-#include "tests/services/importing/ImportFixtures.h"
+#include "tests/fixtures/ImportFixtures.h"
 
 #include <QDir>
 #include <QJsonObject>

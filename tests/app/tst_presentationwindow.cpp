@@ -5,8 +5,8 @@
 #include "services/wallet/LoadedPass.h"
 #include "services/wallet/WalletError.h"
 #include "services/wallet/WalletService.h"
-#include "tests/services/wallet/AwaitTask.h"
-#include "tests/services/wallet/PassFixtures.h"
+#include "tests/fixtures/AwaitTask.h"
+#include "tests/fixtures/PassFixtures.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFile>

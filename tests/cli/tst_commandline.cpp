@@ -1,14 +1,16 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "cli/AllCommands.h"
 #include "cli/CommandLine.h"
+#include "cli/CommandTable.h"
 #include "cli/PassCommands.h"
 #include "cli/WindowRequest.h"
 #include "model/CardJson.h"
 #include "model/CardStore.h"
-#include "tests/services/scanner/DrawnBarcode.h"
-#include "tests/services/signing/SigningPeer.h"
-#include "tests/services/wallet/PassFixtures.h"
+#include "tests/fixtures/DrawnBarcode.h"
+#include "tests/fixtures/PassFixtures.h"
+#include "tests/fixtures/SigningPeer.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +33,7 @@ struct Run
     QString err;
 };
 
-QList<Command> allCommands()
+QList<Command> cardAndPassCommands()
 {
     return cardCommands() + PassCommands::commands();
 }
@@ -63,7 +65,7 @@ private:
         QString err;
         QTextStream outStream(&out);
         QTextStream errStream(&err);
-        const int status = runCommandLine(arguments, outStream, errStream, allCommands());
+        const int status = runCommandLine(arguments, outStream, errStream, cardAndPassCommands());
         return {status, out, err};
     }
 
@@ -197,6 +199,32 @@ private Q_SLOTS:
         QVERIFY(!result.err.trimmed().isEmpty());
         QCOMPARE(result.err.count(u'\n'), 1);
         QCOMPARE(fileBytes(), before);
+    }
+
+    // Both programs are made from the one command table: tessera-commands runs every command of it,
+    // and tessera keeps exactly the card commands, handing over the others.
+    void bothProgramsFollowTheCommandTable()
+    {
+        QStringList all;
+        for (const Command &command : tessera::allCommands()) {
+            all.append(command.name);
+            const auto entry = std::find_if(commandTable().cbegin(), commandTable().cend(),
+                                            [&](const CommandEntry &e) { return e.name == command.name; });
+            QVERIFY(entry != commandTable().cend());
+            QCOMPARE(command.options, entry->options);
+        }
+        QStringList tableNames;
+        for (const CommandEntry &entry : commandTable())
+            tableNames.append(entry.name);
+        QCOMPARE(all, tableNames);
+
+        QStringList kept;
+        for (const Command &command : cardCommands())
+            kept.append(command.name);
+        for (const QString &name : tableNames)
+            QCOMPARE(handedOverCommandNames().contains(name), !kept.contains(name));
+        QVERIFY(commandNeedsGui({QStringLiteral("tessera"), QStringLiteral("share"), QStringLiteral("x")}));
+        QVERIFY(!commandNeedsGui({QStringLiteral("tessera"), QStringLiteral("list")}));
     }
 
     void windowOrCommand_data()
@@ -387,7 +415,7 @@ private Q_SLOTS:
         QTextStream errStream(&err);
         const int status = runCommandLine({QStringLiteral("tessera"), QStringLiteral("--data-dir"),
                                            blocker + QStringLiteral("/data"), QStringLiteral("add")},
-                                          outStream, errStream, allCommands());
+                                          outStream, errStream, cardAndPassCommands());
         QCOMPARE(status, int(exitFailed));
         QVERIFY(err.startsWith(QStringLiteral("Cardurile nu au putut fi salvate")));
         QVERIFY(out.isEmpty());

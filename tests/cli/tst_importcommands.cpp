@@ -6,7 +6,7 @@
 #include "cli/ShareCommand.h"
 #include "model/CardStore.h"
 #include "services/importing/CatimaShareLink.h"
-#include "tests/services/importing/ImportFixtures.h"
+#include "tests/fixtures/ImportFixtures.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,8 +5,8 @@
 #include "cli/SendCommand.h"
 #include "model/CardStore.h"
 #include "services/wallet/PassPackage.h"
-#include "tests/services/delivery/QrReading.h"
-#include "tests/signer/DevSignerProcess.h"
+#include "tests/fixtures/QrReading.h"
+#include "tests/fixtures/DevSignerProcess.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>

@@ -5,8 +5,8 @@
 #include "cli/CommandLine.h"
 #include "cli/WalletCommands.h"
 #include "services/signing/SigningError.h"
-#include "tests/services/wallet/AwaitTask.h"
-#include "tests/services/wallet/PassFixtures.h"
+#include "tests/fixtures/AwaitTask.h"
+#include "tests/fixtures/PassFixtures.h"
 
 #include <QCoro/QCoroTimer>
 

@@ -7,8 +7,8 @@
 #include "services/wallet/LoadedPass.h"
 #include "services/wallet/WalletError.h"
 #include "services/wallet/WalletService.h"
-#include "tests/services/wallet/AwaitTask.h"
-#include "tests/signer/DevSignerProcess.h"
+#include "tests/fixtures/AwaitTask.h"
+#include "tests/fixtures/DevSignerProcess.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -6,7 +6,7 @@
 // Usage: store_writer <folder> <seed>. Exit 3: the list found is not one that was saved; exit 4: a
 // save failed.
 #include "model/CardStore.h"
-#include "tests/reliability/CardSequence.h"
+#include "tests/fixtures/CardSequence.h"
 
 #include <QCoreApplication>
 

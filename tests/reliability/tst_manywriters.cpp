@@ -3,7 +3,7 @@
 
 #include "model/CardJson.h"
 #include "model/CardStore.h"
-#include "tests/reliability/WriterProcesses.h"
+#include "tests/fixtures/WriterProcesses.h"
 
 #include <QDir>
 #include <QElapsedTimer>

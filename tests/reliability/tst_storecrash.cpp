@@ -3,7 +3,7 @@
 
 #include "model/CardJson.h"
 #include "model/CardStore.h"
-#include "tests/reliability/CardSequence.h"
+#include "tests/fixtures/CardSequence.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "signer/SignService.h"
-#include "tests/signer/DevSignerProcess.h"
+#include "tests/fixtures/DevSignerProcess.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "tests/signer/DevSignerProcess.h"
+#include "tests/fixtures/DevSignerProcess.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>

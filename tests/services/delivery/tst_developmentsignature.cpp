@@ -4,8 +4,8 @@
 #include "services/delivery/DevelopmentSignature.h"
 #include "services/signing/PassBuild.h"
 #include "services/tasks/WaitForTask.h"
-#include "tests/services/wallet/PassFixtures.h"
-#include "tests/signer/DevSignerProcess.h"
+#include "tests/fixtures/PassFixtures.h"
+#include "tests/fixtures/DevSignerProcess.h"
 
 #include <QTemporaryDir>
 #include <QTest>

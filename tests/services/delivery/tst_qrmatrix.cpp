@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "services/delivery/QrMatrix.h"
-#include "tests/services/delivery/QrReading.h"
+#include "tests/fixtures/QrReading.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 
 #include "model/CardStore.h"
 #include "services/importing/CardImport.h"
-#include "tests/services/importing/ImportFixtures.h"
+#include "tests/fixtures/ImportFixtures.h"
 
 #include <QDir>
 #include <QJsonArray>

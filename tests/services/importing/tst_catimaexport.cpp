@@ -6,7 +6,7 @@
 #include "services/importing/CardImport.h"
 #include "services/importing/CatimaExport.h"
 #include "services/importing/Csv.h"
-#include "tests/services/importing/ImportFixtures.h"
+#include "tests/fixtures/ImportFixtures.h"
 
 #include <QBuffer>
 #include <QDir>

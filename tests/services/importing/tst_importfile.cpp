@@ -3,7 +3,7 @@
 
 #include "services/importing/ImportFile.h"
 #include "services/importing/LogoCheck.h"
-#include "tests/services/importing/ImportFixtures.h"
+#include "tests/fixtures/ImportFixtures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 
 #include "services/scanner/BarcodeScanner.h"
 #include "services/scanner/DecoderClient.h"
-#include "tests/services/scanner/DrawnBarcode.h"
+#include "tests/fixtures/DrawnBarcode.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -5,7 +5,7 @@
 
 #include "services/scanner/decoder/CodeRegions_p.h"
 #include "services/scanner/decoder/LumImage_p.h"
-#include "tests/services/scanner/DrawnBarcode.h"
+#include "tests/fixtures/DrawnBarcode.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -6,8 +6,8 @@
 #include "services/signing/SigningError.h"
 #include "services/signing/TransportError.h"
 #include "services/tasks/WaitForTask.h"
-#include "tests/services/signing/FailureOf.h"
-#include "tests/services/signing/SigningPeer.h"
+#include "tests/fixtures/FailureOf.h"
+#include "tests/fixtures/SigningPeer.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "services/wallet/PassPackage.h"
-#include "tests/services/wallet/PassFixtures.h"
+#include "tests/fixtures/PassFixtures.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "services/wallet/FolderAddPassPresenter.h"
 #include "services/wallet/PassPackage.h"
 #include "services/wallet/WalletFolder.h"
-#include "tests/services/wallet/PassFixtures.h"
+#include "tests/fixtures/PassFixtures.h"
 
 #include <QDir>
 #include <QFile>

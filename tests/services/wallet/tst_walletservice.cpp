@@ -6,8 +6,8 @@
 #include "services/wallet/WalletError.h"
 #include "services/wallet/WalletFolder.h"
 #include "services/wallet/WalletService.h"
-#include "tests/services/wallet/AwaitTask.h"
-#include "tests/services/wallet/PassFixtures.h"
+#include "tests/fixtures/AwaitTask.h"
+#include "tests/fixtures/PassFixtures.h"
 
 #include "model/SettingsReader.h"
 
