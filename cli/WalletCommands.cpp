@@ -3,12 +3,13 @@
 
 #include "cli/WalletCommands.h"
 
+#include "archive/ZipLimits.h"
 #include "cli/CliError_p.h"
 #include "cli/CommandLine.h"
 #include "services/errors/ErrorDescription.h"
+#include "services/errors/FailureText.h"
 #include "services/errors/TerminalText.h"
 #include "services/wallet/FolderAddPassPresenter.h"
-#include "services/wallet/PassArchive.h"
 #include "services/wallet/PassPackage.h"
 #include "services/wallet/WalletError.h"
 #include "services/wallet/WalletFolder.h"
@@ -54,7 +55,7 @@ QString list(const QString &dataDirectory, const PassTrust &trust)
 {
     QString text;
     for (const StoredPass &pass : WalletFolder(dataDirectory).list(trust)) {
-        const QString about = pass.refusal ? QString(QStringLiteral("eroare: ") + pass.refusal->message() + u'\t')
+        const QString about = pass.refusal ? QString(QStringLiteral("eroare: ") + failureMessage(*pass.refusal) + u'\t')
                                            : QString(pass.organizationName + u'\t' + pass.description);
         text += pass.serialNumber + u'\t' + about + u'\t' + pass.filePath + u'\n';
     }
@@ -66,13 +67,11 @@ QString check(const QString &filePath, const PassTrust &trust)
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         throw failure(filePath + QStringLiteral(": ") + file.errorString());
-    if (file.size() > PassArchive::maxArchiveSize)
-        throw failure(
-            PassRefusal{PassRefusalReason::archiveTooLarge, QString::number(file.size()) + QStringLiteral(" B")}
-                .message());
+    if (file.size() > ZipLimits::pass().archiveSize)
+        throw failure(failureMessage({FailureReason::archiveTooLarge, QStringLiteral("%1 B").arg(file.size())}));
     const auto result = PassPackage::load(file.readAll(), trust);
-    if (const auto *refused = std::get_if<PassRefusal>(&result))
-        throw failure(refused->message());
+    if (const auto *refused = std::get_if<Failure>(&result))
+        throw failure(failureMessage(*refused));
     const auto &pass = std::get<LoadedPass>(result);
     return withoutTerminalControls(
         QString(QStringLiteral("ok ") + pass.serialNumber + u' ' + pass.passTypeIdentifier + u'\n'));

@@ -83,7 +83,7 @@ void refuseZipBomb(benchmark::State &state)
         = PassFixtures::withDeclaredSize(PassFixtures::zipArchive(files), QStringLiteral("bomb.png"), 1000);
     for (auto _ : state) {
         auto result = PassPackage::load(bomb, s.trust);
-        if (!std::holds_alternative<PassRefusal>(result))
+        if (!std::holds_alternative<Failure>(result))
             state.SkipWithError("accepted");
         benchmark::DoNotOptimize(result);
     }

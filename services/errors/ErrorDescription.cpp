@@ -4,6 +4,7 @@
 #include "services/errors/ErrorDescription.h"
 
 #include "pass/PassSettings.h"
+#include "services/errors/FailureText.h"
 #include "services/errors/TerminalText.h"
 #include "services/signing/SigningConfigError.h"
 #include "services/signing/SigningError.h"
@@ -61,7 +62,8 @@ QString errorDetail(const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const WalletError &walletError) {
-        const QString detail = terminalLine(walletError.detail());
+        const QString detail
+            = terminalLine(walletError.failure() ? failureMessage(*walletError.failure()) : walletError.detail());
         return detail.isEmpty() ? walletError.errorDescription() : walletError.errorDescription() + u' ' + detail;
     } catch (const SigningError &signingError) {
         if (signingError.kind() == SigningError::Kind::badResponse)

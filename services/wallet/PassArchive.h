@@ -3,30 +3,25 @@
 
 #pragma once
 
-#include "services/wallet/PassRefusal.h"
+#include "model/Failure.h"
 
 #include <QByteArray>
 #include <QMap>
 #include <QString>
 
-#include <variant>
-
 namespace tessera {
 
-/// Reads a pass archive (a ZIP file) with libzip, with limits that hold against hostile archives.
+/// The rules of a pass archive over the ZIP reader: the wallet's limits (ZipLimits::pass()), plain
+/// names at the top and in localisation folders, every entry read in full.
 namespace PassArchive {
 
-inline constexpr qsizetype maxArchiveSize = 10 * 1024 * 1024; ///< bytes of the whole archive
-inline constexpr qsizetype maxEntries = 64;
-inline constexpr qsizetype maxEntrySize = 8 * 1024 * 1024; ///< uncompressed bytes of one entry
-inline constexpr qsizetype maxContentSize = 32 * 1024 * 1024; ///< uncompressed bytes of all entries
-
 /// Returns every file of the archive by name (localisation folder entries are checked, then left
-/// out: only their files are listed), or the refusal of the first check that fails: size of
-/// the input, ZIP structure, number of entries, names (plain and unique), encryption and compression
-/// method, declared sizes, then each entry read back in full (CRC checked) but never past its
-/// declared size, so that an entry that lies about its size is refused without being inflated.
-[[nodiscard]] std::variant<QMap<QString, QByteArray>, PassRefusal> read(const QByteArray &bytes);
+/// out: only their files are listed), or the failure of the first check that fails: the reader's
+/// opening (size of the input, ZIP structure, number of entries, names, compression method,
+/// declared sizes), then pass file names (isPassFileName()), no encrypted entry, the declared sizes
+/// in all, then each entry read back in full (CRC checked) but never past its declared size. Every
+/// archive that cannot be read as a ZIP is refused as notAnArchive.
+[[nodiscard]] Result<QMap<QString, QByteArray>> read(const QByteArray &bytes);
 
 /// Returns true when `name` is a plain file name: not empty, not "." or "..", no "/" or "\",
 /// no ".." anywhere, no control character, no drive letter.

@@ -14,20 +14,20 @@ namespace {
 const QStringList styleKeys{QStringLiteral("boardingPass"), QStringLiteral("coupon"), QStringLiteral("eventTicket"),
                             QStringLiteral("generic"), QStringLiteral("storeCard")};
 
-PassRefusal malformed(const QString &what)
+Failure malformed(const QString &what)
 {
-    return {PassRefusalReason::malformedPassJson, what};
+    return {FailureReason::malformedPassJson, what};
 }
 
-PassRefusal badKey(const QString &key, const QString &what)
+Failure badKey(const QString &key, const QString &what)
 {
     return malformed(u'"' + key + QStringLiteral("\" ") + what);
 }
 
 /// Reads a required string member into `target`; an empty one is refused when `nonEmpty`.
 /// `path` names the member in a refusal (default: `key`).
-std::optional<PassRefusal> readString(const QJsonObject &object, const QString &key, bool nonEmpty, QString &target,
-                                      const QString &path = {})
+std::optional<Failure> readString(const QJsonObject &object, const QString &key, bool nonEmpty, QString &target,
+                                  const QString &path = {})
 {
     const QString shown = path.isEmpty() ? key : path;
     const QJsonValue value = object.value(key);
@@ -41,7 +41,7 @@ std::optional<PassRefusal> readString(const QJsonObject &object, const QString &
     return std::nullopt;
 }
 
-std::optional<PassRefusal> readBarcode(const QJsonValue &value, const QString &key, std::optional<PassBarcode> &target)
+std::optional<Failure> readBarcode(const QJsonValue &value, const QString &key, std::optional<PassBarcode> &target)
 {
     if (!value.isObject())
         return badKey(key, QStringLiteral("nu este un obiect"));
@@ -61,7 +61,7 @@ std::optional<PassRefusal> readBarcode(const QJsonValue &value, const QString &k
     return std::nullopt;
 }
 
-std::optional<PassRefusal> readFields(const QJsonObject &style, const QString &styleKey, QList<PassField> &target)
+std::optional<Failure> readFields(const QJsonObject &style, const QString &styleKey, QList<PassField> &target)
 {
     const QJsonValue fields = style.value(QStringLiteral("backFields"));
     if (fields.isUndefined())
@@ -86,7 +86,7 @@ std::optional<PassRefusal> readFields(const QJsonObject &style, const QString &s
 
 } // namespace
 
-std::optional<PassRefusal> read(const QByteArray &passJson, LoadedPass &pass)
+std::optional<Failure> read(const QByteArray &passJson, LoadedPass &pass)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(passJson, &error);

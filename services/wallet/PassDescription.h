@@ -3,8 +3,8 @@
 
 #pragma once
 
+#include "model/Failure.h"
 #include "services/wallet/LoadedPass.h"
-#include "services/wallet/PassRefusal.h"
 
 #include <QByteArray>
 
@@ -23,7 +23,7 @@ namespace PassDescription {
 /// given, with string "message", "format" and "messageEncoding"; back fields with a string "key" and
 /// a "value". Returns nullopt when all holds, else the refusal naming the first offending key; `pass`
 /// is then left partly filled.
-[[nodiscard]] std::optional<PassRefusal> read(const QByteArray &passJson, LoadedPass &pass);
+[[nodiscard]] std::optional<Failure> read(const QByteArray &passJson, LoadedPass &pass);
 
 } // namespace PassDescription
 

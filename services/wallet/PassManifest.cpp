@@ -26,7 +26,7 @@ bool isDigestText(const QString &text)
     return true;
 }
 
-PassRefusal refusal(PassRefusalReason reason, const QString &name, const QString &what = {})
+Failure refusal(FailureReason reason, const QString &name, const QString &what = {})
 {
     const QString quoted = u'"' + name + u'"';
     return {reason, what.isEmpty() ? quoted : quoted + u' ' + what};
@@ -39,21 +39,21 @@ QString sha1Hex(const QByteArray &bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
 }
 
-std::optional<PassRefusal> check(const QMap<QString, QByteArray> &files)
+std::optional<Failure> check(const QMap<QString, QByteArray> &files)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(files.value(manifestName), &error);
     if (error.error != QJsonParseError::NoError)
-        return PassRefusal{PassRefusalReason::malformedManifest, error.errorString()};
+        return Failure{FailureReason::malformedManifest, error.errorString()};
     if (!document.isObject())
-        return PassRefusal{PassRefusalReason::malformedManifest, QStringLiteral("nu este un obiect JSON")};
+        return Failure{FailureReason::malformedManifest, QStringLiteral("nu este un obiect JSON")};
     const QJsonObject manifest = document.object();
 
     for (auto it = manifest.begin(); it != manifest.end(); ++it) {
         if (it.key() == manifestName || it.key() == signatureName)
-            return refusal(PassRefusalReason::malformedManifest, it.key(), QStringLiteral("nu se trece în manifest"));
+            return refusal(FailureReason::malformedManifest, it.key(), QStringLiteral("nu se trece în manifest"));
         if (!isDigestText(it.value().toString()))
-            return refusal(PassRefusalReason::malformedManifest, it.key(),
+            return refusal(FailureReason::malformedManifest, it.key(),
                            QStringLiteral("nu are o amprentă SHA-1 în hexazecimal cu litere mici"));
     }
     for (auto it = files.begin(); it != files.end(); ++it) {
@@ -61,13 +61,13 @@ std::optional<PassRefusal> check(const QMap<QString, QByteArray> &files)
             continue;
         const QJsonValue listed = manifest.value(it.key());
         if (listed.isUndefined())
-            return refusal(PassRefusalReason::unlistedFile, it.key());
+            return refusal(FailureReason::unlistedFile, it.key());
         if (listed.toString() != sha1Hex(it.value()))
-            return refusal(PassRefusalReason::digestMismatch, it.key());
+            return refusal(FailureReason::digestMismatch, it.key());
     }
     for (auto it = manifest.begin(); it != manifest.end(); ++it) {
         if (!files.contains(it.key()))
-            return refusal(PassRefusalReason::listedFileMissing, it.key());
+            return refusal(FailureReason::listedFileMissing, it.key());
     }
     return std::nullopt;
 }

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "services/wallet/PassRefusal.h"
+#include "model/Failure.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -20,7 +20,7 @@ namespace PassManifest {
 /// 40-character lower-case hexadecimal SHA-1 of the file of that name. Every file besides
 /// "manifest.json" and "signature" must be listed, the manifest must list nothing else, and never
 /// those two. Returns nullopt when all holds, else the refusal naming the first offending file.
-[[nodiscard]] std::optional<PassRefusal> check(const QMap<QString, QByteArray> &files);
+[[nodiscard]] std::optional<Failure> check(const QMap<QString, QByteArray> &files);
 
 /// Returns the SHA-1 of `bytes` as 40 lower-case hexadecimal digits.
 [[nodiscard]] QString sha1Hex(const QByteArray &bytes);

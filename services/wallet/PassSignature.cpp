@@ -54,7 +54,7 @@ QString takeOpenSslError()
     return text;
 }
 
-PassRefusal refusal(PassRefusalReason reason, QString detail = {})
+Failure refusal(FailureReason reason, QString detail = {})
 {
     return {reason, std::move(detail)};
 }
@@ -91,7 +91,7 @@ QString issuerName(const X509 *certificate)
 /// Tells why the signer's certificate does not verify against `store`: an issuer missing from the
 /// trusted certificates is an unknown issuer, named in the detail; anything else (expiry, purpose,
 /// a bad signature in the chain) is an untrusted signer with OpenSSL's text.
-PassRefusal chainRefusal(CMS_ContentInfo *cms, X509_STORE *store, const QString &openSslText)
+Failure chainRefusal(CMS_ContentInfo *cms, X509_STORE *store, const QString &openSslText)
 {
     // CMS_get0_signers lends its certificates: only the stack is freed.
     const auto freeStack = [](STACK_OF(X509) * stack) { sk_X509_free(stack); };
@@ -99,10 +99,10 @@ PassRefusal chainRefusal(CMS_ContentInfo *cms, X509_STORE *store, const QString 
     const std::unique_ptr<STACK_OF(X509), OpenSslFree> certificates(CMS_get1_certs(cms));
     const std::unique_ptr<X509_STORE_CTX, OpenSslFree> context(X509_STORE_CTX_new());
     if (!signers || sk_X509_num(signers.get()) < 1 || !context)
-        return refusal(PassRefusalReason::untrustedSigner, openSslText);
+        return refusal(FailureReason::untrustedSigner, openSslText);
     X509 *signer = sk_X509_value(signers.get(), 0);
     if (X509_STORE_CTX_init(context.get(), store, signer, certificates.get()) != 1)
-        return refusal(PassRefusalReason::untrustedSigner, openSslText);
+        return refusal(FailureReason::untrustedSigner, openSslText);
     const bool verified = X509_verify_cert(context.get()) == 1;
     const int code = X509_STORE_CTX_get_error(context.get());
     STACK_OF(X509) *chain = X509_STORE_CTX_get0_chain(context.get());
@@ -112,21 +112,20 @@ PassRefusal chainRefusal(CMS_ContentInfo *cms, X509_STORE *store, const QString 
     if (!verified
         && (code == X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT || code == X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY
             || code == X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN || code == X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT))
-        return refusal(PassRefusalReason::unknownIssuer, issuer.isEmpty() ? QString() : u'"' + issuer + u'"');
-    return refusal(PassRefusalReason::untrustedSigner, openSslText);
+        return refusal(FailureReason::unknownIssuer, issuer.isEmpty() ? QString() : u'"' + issuer + u'"');
+    return refusal(FailureReason::untrustedSigner, openSslText);
 }
 
-std::variant<StorePtr, PassRefusal> trustStore(const PassTrust &trust)
+std::variant<StorePtr, Failure> trustStore(const PassTrust &trust)
 {
     StorePtr store(X509_STORE_new());
     if (!store)
-        return refusal(PassRefusalReason::trustUnavailable, takeOpenSslError());
+        return refusal(FailureReason::trustUnavailable, takeOpenSslError());
     if (trust.usesSystemStore()) {
         if (X509_STORE_set_default_paths(store.get()) != 1)
-            return refusal(PassRefusalReason::trustUnavailable, takeOpenSslError());
+            return refusal(FailureReason::trustUnavailable, takeOpenSslError());
     } else if (X509_STORE_load_file(store.get(), QFile::encodeName(trust.caFilePath()).constData()) != 1) {
-        return refusal(PassRefusalReason::trustUnavailable,
-                       trust.caFilePath() + QStringLiteral(": ") + takeOpenSslError());
+        return refusal(FailureReason::trustUnavailable, trust.caFilePath() + QStringLiteral(": ") + takeOpenSslError());
     }
     X509_STORE_set_purpose(store.get(), X509_PURPOSE_ANY);
     return store;
@@ -134,21 +133,20 @@ std::variant<StorePtr, PassRefusal> trustStore(const PassTrust &trust)
 
 } // namespace
 
-std::variant<QDateTime, PassRefusal> check(const QByteArray &manifest, const QByteArray &signature,
-                                           const PassTrust &trust)
+std::variant<QDateTime, Failure> check(const QByteArray &manifest, const QByteArray &signature, const PassTrust &trust)
 {
     ERR_clear_error();
     const BioPtr signatureBio = memoryBio(signature);
     CmsPtr cms(signatureBio ? d2i_CMS_bio(signatureBio.get(), nullptr) : nullptr);
     if (!cms)
-        return refusal(PassRefusalReason::malformedSignature, takeOpenSslError());
+        return refusal(FailureReason::malformedSignature, takeOpenSslError());
     if (OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed)
-        return refusal(PassRefusalReason::malformedSignature, QStringLiteral("nu este SignedData"));
+        return refusal(FailureReason::malformedSignature, QStringLiteral("nu este SignedData"));
     if (CMS_is_detached(cms.get()) != 1)
-        return refusal(PassRefusalReason::malformedSignature, QStringLiteral("conține chiar datele semnate"));
+        return refusal(FailureReason::malformedSignature, QStringLiteral("conține chiar datele semnate"));
     STACK_OF(CMS_SignerInfo) *signers = CMS_get0_SignerInfos(cms.get());
     if (!signers || sk_CMS_SignerInfo_num(signers) < 1)
-        return refusal(PassRefusalReason::malformedSignature, QStringLiteral("nu are niciun semnatar"));
+        return refusal(FailureReason::malformedSignature, QStringLiteral("nu are niciun semnatar"));
 
     // First the signature itself over the manifest, with the certificates inside the CMS; the
     // chain is checked apart so that the two faults are told apart.
@@ -156,7 +154,7 @@ std::variant<QDateTime, PassRefusal> check(const QByteArray &manifest, const QBy
         const BioPtr content = memoryBio(manifest);
         if (CMS_verify(cms.get(), nullptr, nullptr, content.get(), nullptr, CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY)
             != 1)
-            return refusal(PassRefusalReason::signatureMismatch, takeOpenSslError());
+            return refusal(FailureReason::signatureMismatch, takeOpenSslError());
     }
 
     QDateTime firstTime;
@@ -164,14 +162,14 @@ std::variant<QDateTime, PassRefusal> check(const QByteArray &manifest, const QBy
         const QDateTime time = signingTime(sk_CMS_SignerInfo_value(signers, i));
         if (!time.isValid()) {
             ERR_clear_error();
-            return refusal(PassRefusalReason::missingSigningTime);
+            return refusal(FailureReason::missingSigningTime);
         }
         if (i == 0)
             firstTime = time;
     }
 
     auto store = trustStore(trust);
-    if (auto *refused = std::get_if<PassRefusal>(&store))
+    if (auto *refused = std::get_if<Failure>(&store))
         return *refused;
     const BioPtr content = memoryBio(manifest);
     if (CMS_verify(cms.get(), nullptr, std::get<StorePtr>(store).get(), content.get(), nullptr, CMS_BINARY) != 1)

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "services/wallet/PassRefusal.h"
+#include "model/Failure.h"
 #include "services/wallet/PassTrust.h"
 
 #include <QByteArray>
@@ -20,8 +20,8 @@ namespace PassSignature {
 /// `manifest` (binary, no line-end conversion), carries a signing time, and holds a certificate
 /// that chains to `trust` for any purpose (development certificates are not S/MIME ones).
 /// Returns the first signer's signing time in UTC, or the refusal of the first check that fails.
-[[nodiscard]] std::variant<QDateTime, PassRefusal> check(const QByteArray &manifest, const QByteArray &signature,
-                                                         const PassTrust &trust);
+[[nodiscard]] std::variant<QDateTime, Failure> check(const QByteArray &manifest, const QByteArray &signature,
+                                                     const PassTrust &trust);
 
 } // namespace PassSignature
 

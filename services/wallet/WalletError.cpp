@@ -12,6 +12,13 @@ WalletError::WalletError(Case errorCase, QString detail)
 {
 }
 
+WalletError::WalletError(Case errorCase, Failure failure)
+    : m_case(errorCase)
+    , m_failure(std::move(failure))
+    , m_what(errorDescription().toUtf8())
+{
+}
+
 QString WalletError::errorDescription() const
 {
     switch (m_case) {

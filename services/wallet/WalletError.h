@@ -3,10 +3,13 @@
 
 #pragma once
 
+#include "model/Failure.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace tessera {
 
@@ -24,10 +27,14 @@ public:
     };
 
     explicit WalletError(Case errorCase, QString detail = {});
+    /// An error whose cause is the pass loader's failure.
+    WalletError(Case errorCase, Failure failure);
 
     [[nodiscard]] Case errorCase() const { return m_case; }
-    /// Returns the precise cause (for example the loader's refusal), or an empty text.
+    /// Returns the precise cause as text, or an empty text; empty when failure() names the cause.
     [[nodiscard]] const QString &detail() const { return m_detail; }
+    /// Returns the pass loader's failure that caused the error, if that was the cause.
+    [[nodiscard]] const std::optional<Failure> &failure() const { return m_failure; }
     /// Returns the Romanian text a screen shows for this error.
     [[nodiscard]] QString errorDescription() const;
     /// Returns errorDescription() in UTF-8.
@@ -38,6 +45,7 @@ public:
 private:
     Case m_case;
     QString m_detail;
+    std::optional<Failure> m_failure;
     QByteArray m_what;
 };
 

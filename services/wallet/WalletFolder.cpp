@@ -3,9 +3,10 @@
 
 #include "services/wallet/WalletFolder.h"
 
+#include "archive/ZipLimits.h"
 #include "model/DurableFile.h"
-#include "services/wallet/PassArchive.h"
 #include "services/wallet/PassPackage.h"
+#include "services/wallet/WalletLog_p.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,18 +24,20 @@ StoredPass inspect(const QFileInfo &file, const PassTrust &trust)
     StoredPass stored;
     stored.filePath = file.absoluteFilePath();
     stored.serialNumber = file.fileName().chopped(passSuffix.size());
-    if (file.size() > PassArchive::maxArchiveSize) {
-        stored.refusal
-            = PassRefusal{PassRefusalReason::archiveTooLarge, QString::number(file.size()) + QStringLiteral(" B")};
+    // A file the loader would refuse by its size is not read at all.
+    if (file.size() > ZipLimits::pass().archiveSize) {
+        stored.refusal = Failure{FailureReason::archiveTooLarge, QStringLiteral("%1 B").arg(file.size())};
+        qCDebug(lcWallet).noquote() << "stored pass refused:" << stored.filePath << stored.refusal->detail;
         return stored;
     }
     QFile reader(stored.filePath);
     if (!reader.open(QIODevice::ReadOnly)) {
-        stored.refusal = PassRefusal{PassRefusalReason::notAnArchive, reader.errorString()};
+        stored.refusal = Failure{FailureReason::notAnArchive, reader.errorString()};
+        qCDebug(lcWallet).noquote() << "stored pass unreadable:" << stored.filePath << stored.refusal->detail;
         return stored;
     }
     const auto result = PassPackage::load(reader.readAll(), trust);
-    if (const auto *refused = std::get_if<PassRefusal>(&result)) {
+    if (const auto *refused = std::get_if<Failure>(&result)) {
         stored.refusal = *refused;
         return stored;
     }

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "model/DataLocation.h"
+#include "model/Failure.h"
 #include "services/wallet/LoadedPass.h"
-#include "services/wallet/PassRefusal.h"
 #include "services/wallet/PassTrust.h"
 
 #include <QByteArray>
@@ -27,7 +27,7 @@ struct StoredPass
     QString organizationName;
     QString description;
     /// Why the file no longer loads as a pass (damaged, trust changed), or nullopt.
-    std::optional<PassRefusal> refusal;
+    std::optional<Failure> refusal;
 };
 
 /// A pass could not be stored in the wallet folder.

@@ -47,8 +47,8 @@ QCoro::Task<void> addToWallet(CardStyle card, Options options)
 
     const PassTrust trust = options.trust ? *options.trust : PassTrust::fromSettings();
     const PassPackage::Result loaded = PassPackage::load(std::move(archive), trust);
-    if (const auto *refused = std::get_if<PassRefusal>(&loaded))
-        throw WalletError(WalletError::Case::invalidPass, refused->message());
+    if (const auto *refused = std::get_if<Failure>(&loaded))
+        throw WalletError(WalletError::Case::invalidPass, *refused);
 
     AddPassPresenter *sheet = options.presenter;
     if (!sheet)

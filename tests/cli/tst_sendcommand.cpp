@@ -5,8 +5,8 @@
 #include "cli/SendCommand.h"
 #include "model/CardStore.h"
 #include "services/wallet/PassPackage.h"
-#include "tests/fixtures/QrReading.h"
 #include "tests/fixtures/DevSignerProcess.h"
+#include "tests/fixtures/QrReading.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -95,8 +95,8 @@ private Q_SLOTS:
         QCOMPARE(reply->error(), QNetworkReply::NoError);
         QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(), u"application/vnd.apple.pkpass"_s);
         const auto loaded = PassPackage::load(reply->readAll(), PassTrust::caFile(m_signer.caFile()));
-        if (const auto *refusal = std::get_if<PassRefusal>(&loaded))
-            QFAIL(qPrintable(refusal->message()));
+        if (const auto *refusal = std::get_if<Failure>(&loaded))
+            QFAIL(qPrintable(failureCode(refusal->reason) + u' ' + refusal->detail));
         QCOMPARE(std::get<LoadedPass>(loaded).barcode->message, u"4006381333931"_s);
         delete reply;
 

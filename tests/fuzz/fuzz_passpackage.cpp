@@ -4,6 +4,7 @@
 // Fuzzes the wallet's pass loader on arbitrary bytes (ZIP reading under limits, manifest, CMS
 // signature, pass.json), and the pass.json reader on its own so that mutations reach it without
 // having to keep a signature valid. The seed passes are signed under data/fuzz-ca.pem.
+#include "services/errors/FailureText.h"
 #include "services/wallet/PassDescription.h"
 #include "services/wallet/PassPackage.h"
 #include "services/wallet/PassTrust.h"
@@ -41,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const PassPackage::Result result = PassPackage::load(input, trust());
-    if (const auto *refusal = std::get_if<PassRefusal>(&result)) {
-        // Every refusal has a text for the command line.
-        if (refusal->message().isEmpty())
+    if (const auto *refusal = std::get_if<Failure>(&result)) {
+        // Every refusal has a code and a text for the command line.
+        if (failureCode(refusal->reason).isEmpty() || failureMessage(*refusal).isEmpty())
             std::abort();
     }
     LoadedPass pass;

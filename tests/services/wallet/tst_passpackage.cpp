@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "services/errors/FailureText.h"
 #include "services/wallet/PassPackage.h"
 #include "tests/fixtures/PassFixtures.h"
 
@@ -15,10 +16,10 @@
 using namespace tessera;
 
 using namespace PassFixtures;
-using Reason = PassRefusalReason;
+using Reason = FailureReason;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(PassRefusalReason)
+Q_DECLARE_METATYPE(FailureReason)
 
 namespace {
 
@@ -83,8 +84,8 @@ private Q_SLOTS:
     {
         const QByteArray archive = goodPass(m_signer);
         const auto result = load(archive);
-        if (const auto *refused = std::get_if<PassRefusal>(&result))
-            QFAIL(qPrintable(refused->message()));
+        if (const auto *refused = std::get_if<Failure>(&result))
+            QFAIL(qPrintable(failureMessage(*refused)));
         const auto &pass = std::get<LoadedPass>(result);
         QCOMPARE(pass.archive, archive);
         QCOMPARE(
@@ -124,8 +125,8 @@ private Q_SLOTS:
         entries.prepend({QStringLiteral("pt-BR.lproj/"), QByteArray()});
         entries.prepend({QStringLiteral("de.lproj/"), QByteArray()});
         const auto result = load(zipArchive(entries));
-        if (const auto *refused = std::get_if<PassRefusal>(&result))
-            QFAIL(qPrintable(refused->message()));
+        if (const auto *refused = std::get_if<Failure>(&result))
+            QFAIL(qPrintable(failureMessage(*refused)));
         const auto &loaded = std::get<LoadedPass>(result);
         QVERIFY(loaded.files.contains(QStringLiteral("de.lproj/pass.strings")));
         QVERIFY(!loaded.files.contains(QStringLiteral("de.lproj/")));
@@ -134,8 +135,8 @@ private Q_SLOTS:
         QList<ArchiveEntry> altered = signedFiles(content, m_signer);
         altered.append({QStringLiteral("fr.lproj/pass.strings"), QByteArray("x")});
         const auto unlisted = load(zipArchive(altered));
-        QVERIFY(std::holds_alternative<PassRefusal>(unlisted));
-        QCOMPARE(std::get<PassRefusal>(unlisted).reason, Reason::unlistedFile);
+        QVERIFY(std::holds_alternative<Failure>(unlisted));
+        QCOMPARE(std::get<Failure>(unlisted).reason, Reason::unlistedFile);
     }
 
     void acceptsWhatACardWithoutNamesGives_data()
@@ -164,8 +165,8 @@ private Q_SLOTS:
     {
         QFETCH(QJsonObject, pass);
         const auto result = load(goodPass(m_signer, pass));
-        if (const auto *refused = std::get_if<PassRefusal>(&result))
-            QFAIL(qPrintable(refused->message()));
+        if (const auto *refused = std::get_if<Failure>(&result))
+            QFAIL(qPrintable(failureMessage(*refused)));
         const auto &loaded = std::get<LoadedPass>(result);
         QCOMPARE(loaded.organizationName, pass.value(QStringLiteral("organizationName")).toString());
         QCOMPARE(loaded.barcode.has_value(),
@@ -238,6 +239,8 @@ private Q_SLOTS:
         QVERIFY(data > 0);
         damaged[data + 8] = char(damaged[data + 8] ^ 0x5A);
         QTest::newRow("damaged-entry-data") << damaged << Reason::corruptEntry;
+        // The reader opens an encrypted entry with a password; a pass has none to give.
+        QTest::newRow("encrypted-entry") << zipArchive(files, QStringLiteral("secret")) << Reason::unsupportedEntry;
     }
 
     void refusesBadArchives()
@@ -245,9 +248,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, archive);
         QFETCH(Reason, reason);
         const auto result = load(archive);
-        const auto *refused = std::get_if<PassRefusal>(&result);
+        const auto *refused = std::get_if<Failure>(&result);
         QVERIFY2(refused, "the archive was accepted");
-        QVERIFY2(refused->reason == reason, qPrintable(refused->message()));
+        QVERIFY2(refused->reason == reason, qPrintable(failureMessage(*refused)));
     }
 
     void refusesBadContents_data()
@@ -308,9 +311,9 @@ private Q_SLOTS:
         QFETCH(Reason, reason);
         QFETCH(QString, detail);
         const auto result = load(archive);
-        const auto *refused = std::get_if<PassRefusal>(&result);
+        const auto *refused = std::get_if<Failure>(&result);
         QVERIFY2(refused, "the archive was accepted");
-        QVERIFY2(refused->reason == reason, qPrintable(refused->message()));
+        QVERIFY2(refused->reason == reason, qPrintable(failureMessage(*refused)));
         QVERIFY2(refused->detail.contains(detail), qPrintable(refused->detail));
     }
 
@@ -349,16 +352,16 @@ private Q_SLOTS:
         else
             pass[key] = value;
         const auto result = load(goodPass(m_signer, pass));
-        const auto *refused = std::get_if<PassRefusal>(&result);
+        const auto *refused = std::get_if<Failure>(&result);
         QVERIFY2(refused, "the pass was accepted");
-        QVERIFY2(refused->reason == Reason::malformedPassJson, qPrintable(refused->message()));
+        QVERIFY2(refused->reason == Reason::malformedPassJson, qPrintable(failureMessage(*refused)));
     }
 
     void refusesPassJsonThatIsNoObject()
     {
         const QList<ArchiveEntry> content{{QStringLiteral("pass.json"), QByteArray("[1]")}};
         const auto result = load(zipArchive(signedFiles(content, m_signer)));
-        const auto *refused = std::get_if<PassRefusal>(&result);
+        const auto *refused = std::get_if<Failure>(&result);
         QVERIFY(refused);
         QCOMPARE(refused->reason, Reason::malformedPassJson);
     }
@@ -368,14 +371,14 @@ private Q_SLOTS:
         const QByteArray archive = goodPass(m_signer);
         // The system's store does not know the test CA.
         auto result = PassPackage::load(archive, PassTrust::system());
-        QVERIFY(std::holds_alternative<PassRefusal>(result));
-        QCOMPARE(std::get<PassRefusal>(result).reason, Reason::unknownIssuer);
-        QVERIFY2(std::get<PassRefusal>(result).message().startsWith(QStringLiteral("emitent necunoscut")),
-                 qPrintable(std::get<PassRefusal>(result).message()));
+        QVERIFY(std::holds_alternative<Failure>(result));
+        QCOMPARE(std::get<Failure>(result).reason, Reason::unknownIssuer);
+        QVERIFY2(failureMessage(std::get<Failure>(result)).startsWith(QStringLiteral("emitent necunoscut")),
+                 qPrintable(failureMessage(std::get<Failure>(result))));
 
         result = PassPackage::load(archive, PassTrust::caFile(m_dir.filePath(QStringLiteral("missing.pem"))));
-        QVERIFY(std::holds_alternative<PassRefusal>(result));
-        QCOMPARE(std::get<PassRefusal>(result).reason, Reason::trustUnavailable);
+        QVERIFY(std::holds_alternative<Failure>(result));
+        QCOMPARE(std::get<Failure>(result).reason, Reason::trustUnavailable);
     }
 
     /// The pass CA (TESSERA_PASS_CA, else "wallet/passCa" of tessera.conf) decides which passes are
@@ -433,20 +436,12 @@ private Q_SLOTS:
         qunsetenv("TESSERA_PASS_CA");
 
         const auto result = PassPackage::load(goodPass(m_signer), trust);
-        if (accepted && std::holds_alternative<PassRefusal>(result))
-            QFAIL(qPrintable(std::get<PassRefusal>(result).message()));
+        if (accepted && std::holds_alternative<Failure>(result))
+            QFAIL(qPrintable(failureMessage(std::get<Failure>(result))));
         if (!accepted) {
-            QVERIFY(std::holds_alternative<PassRefusal>(result));
-            QCOMPARE(std::get<PassRefusal>(result).reason, Reason::unknownIssuer);
+            QVERIFY(std::holds_alternative<Failure>(result));
+            QCOMPARE(std::get<Failure>(result).reason, Reason::unknownIssuer);
         }
-    }
-
-    void describesEveryRefusalInRomanian()
-    {
-        const PassRefusal refusal{Reason::digestMismatch, QStringLiteral("\"icon.png\"")};
-        QCOMPARE(refusal.message(),
-                 QStringLiteral("amprenta SHA-1 a unui fișier nu se potrivește cu manifestul: \"icon.png\""));
-        QCOMPARE(passRefusalCode(Reason::untrustedSigner), QStringLiteral("untrustedSigner"));
     }
 };
 

@@ -20,8 +20,8 @@ namespace {
 LoadedPass loaded(const QByteArray &archive, const PassTrust &trust)
 {
     auto result = PassPackage::load(archive, trust);
-    if (auto *refused = std::get_if<PassRefusal>(&result))
-        qFatal("fixture refused: %s", qPrintable(refused->message()));
+    if (auto *refused = std::get_if<Failure>(&result))
+        qFatal("fixture refused: %s", qPrintable(failureCode(refused->reason) + u' ' + refused->detail));
     return std::get<LoadedPass>(std::move(result));
 }
 
@@ -176,11 +176,11 @@ private Q_SLOTS:
         QCOMPARE(passes.at(1).serialNumber, QStringLiteral("B-card"));
         QCOMPARE(passes.at(2).serialNumber, QStringLiteral("C-broken"));
         QVERIFY(passes.at(2).refusal.has_value());
-        QCOMPARE(passes.at(2).refusal->reason, PassRefusalReason::notAnArchive);
+        QCOMPARE(passes.at(2).refusal->reason, FailureReason::notAnArchive);
 
         // Under another trust the same files no longer load.
         const QList<StoredPass> untrusted = folder.list(PassTrust::system());
-        QCOMPARE(untrusted.at(0).refusal->reason, PassRefusalReason::unknownIssuer);
+        QCOMPARE(untrusted.at(0).refusal->reason, FailureReason::unknownIssuer);
     }
 };
 

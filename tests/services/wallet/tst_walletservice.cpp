@@ -29,6 +29,8 @@ using namespace tessera;
 
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(tessera::FailureReason)
+
 namespace {
 
 /// A failure of the build that is none of the wallet's own.
@@ -174,27 +176,28 @@ private Q_SLOTS:
     void invalidPassWhenTheBytesAreRefused_data()
     {
         QTest::addColumn<QByteArray>("archive");
-        QTest::addColumn<QString>("detail");
-        QTest::newRow("not-an-archive") << QByteArray("nu e pass") << QStringLiteral("nu este o arhivă ZIP");
+        QTest::addColumn<FailureReason>("reason");
+        QTest::newRow("not-an-archive") << QByteArray("nu e pass") << FailureReason::notAnArchive;
         QTest::newRow("empty-signature") << PassFixtures::zipArchive([this] {
             auto files = PassFixtures::signedFiles(PassFixtures::contentFiles(), m_signer);
             files.last().second.clear();
             return files;
-        }()) << QStringLiteral("semnătura nu este");
+        }()) << FailureReason::malformedSignature;
         QTest::newRow("unknown-issuer") << PassFixtures::goodPass(TestSigner(QStringLiteral("Străin")))
-                                        << QStringLiteral("emitent necunoscut");
+                                        << FailureReason::unknownIssuer;
     }
 
     void invalidPassWhenTheBytesAreRefused()
     {
         QFETCH(QByteArray, archive);
-        QFETCH(QString, detail);
+        QFETCH(FailureReason, reason);
         RecordingPresenter presenter;
         const auto failure = finish(WalletService::addToWallet(CardStyle(), options(buildGiving(archive), &presenter)));
         const auto error = errorOf<WalletError>(failure);
         QVERIFY(error.has_value());
         QCOMPARE(error->errorCase(), WalletError::Case::invalidPass);
-        QVERIFY2(error->detail().contains(detail), qPrintable(error->detail()));
+        QVERIFY(error->failure().has_value());
+        QCOMPARE(error->failure()->reason, reason);
         QVERIFY(presenter.shownSerials.isEmpty());
     }
 
