@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Runs clang-tidy (checks in .clang-tidy) over the project's own sources, with the compile commands
-# of the default build. Pass files or folders to check only those: scripts/clang-tidy.sh model pass/Zip.cpp
+# of the default build. Pass files or folders to check only those: scripts/clang-tidy.sh model archive/ZipWriter.cpp
 # Slow on two cores (every file parses the Qt headers); not part of CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
