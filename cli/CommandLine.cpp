@@ -104,10 +104,16 @@ QString parseErrorMessage(const QCommandLineParser &parser)
 }
 
 // Qt's warnings (a missing runtime folder on a headless machine, for one) are not for the command
-// line's users; only critical and fatal messages still reach stderr.
-void dropQtChatter(QtMsgType type, const QMessageLogContext &, const QString &message)
+// line's users; only critical and fatal messages still reach stderr, and Tessera's traces when
+// they are asked for.
+void dropQtChatter(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
+    // Tessera's own traces reach the handler only when QT_LOGGING_RULES turns their category on.
+    const bool trace = (type == QtDebugMsg || type == QtInfoMsg) && context.category
+        && qstrncmp(context.category, "tessera.", 8) == 0;
+    if (trace)
+        QTextStream(stderr) << context.category << ": " << message << '\n';
+    else if (type == QtCriticalMsg || type == QtFatalMsg)
         QTextStream(stderr) << message << '\n';
 }
 

@@ -9,6 +9,7 @@
 #include "model/DurableFile.h"
 #include "model/KeptCopy_p.h"
 #include "model/StoreLock_p.h"
+#include "model/StoreLog_p.h"
 #include "model/WholeFile_p.h"
 
 #include <QDir>
@@ -108,15 +109,19 @@ bool CardStore::fileChangedOnDisk() const
 void CardStore::takeReload(CardFileContents contents)
 {
     // A read that another replace overtook is not the file any more; the read that follows it is.
-    if (contents.stamp != FileStamp::of(m_filePath))
+    if (contents.stamp != FileStamp::of(m_filePath)) {
+        qCDebug(lcStore) << "reload dropped: a newer version of cards.json replaced the one read";
         return;
+    }
     if (contents.stamp != m_stamp) {
         m_stamp = contents.stamp;
         if (contents.unreadable) {
+            qCDebug(lcStore) << "reloaded cards.json: unreadable, the list stays";
             // The list stays as it was; the unreadable bytes are kept before the next save
             // replaces them.
             m_keepUnreadableFile = true;
         } else {
+            qCDebug(lcStore) << "reloaded cards.json:" << contents.cards.size() << "cards";
             Q_EMIT cardsAboutToChange();
             m_cards = std::move(contents.cards);
             Q_EMIT cardsChanged();
@@ -259,6 +264,13 @@ bool CardStore::applyChange(const std::function<void(QList<CardStyle> &)> &chang
         report.merged.clear(); // they stay where they are, and are merged again by the next change
     }
     if (!report.isEmpty()) {
+        for (const auto &merged : std::as_const(report.merged))
+            qCDebug(lcStore).noquote() << "merged the conflict copy" << merged.fileName << "adding" << merged.added
+                                       << "cards";
+        if (!report.unreadable.isEmpty())
+            qCDebug(lcStore).noquote() << "unreadable conflict copies:" << report.unreadable.join(u", ");
+        if (!report.notMoved.isEmpty())
+            qCDebug(lcStore).noquote() << "conflict copies not moved aside:" << report.notMoved.join(u", ");
         m_conflictNotice = report.summary();
         Q_EMIT conflictNoticeChanged();
         Q_EMIT conflictCopiesMerged(m_conflictNotice);
@@ -272,6 +284,11 @@ void CardStore::refreshLocked()
         return;
     CardFileContents contents = readFile(m_directory);
     m_stamp = contents.stamp;
+    if (contents.unreadable)
+        qCDebug(lcStore) << "cards.json changed on disk and is unreadable; the change applies to the list in memory";
+    else
+        qCDebug(lcStore) << "cards.json changed on disk; read again before the change:" << contents.cards.size()
+                         << "cards";
     if (contents.unreadable) {
         // The list kept in memory is the last one that could be read; the unreadable bytes are
         // kept before they are replaced.
@@ -329,8 +346,10 @@ bool CardStore::saveLocked()
 
 void CardStore::setSaveError(const QString &message)
 {
-    if (!message.isEmpty())
+    if (!message.isEmpty()) {
+        qCDebug(lcStore).noquote() << "save failed:" << message;
         Q_EMIT saveFailed(message);
+    }
     if (message == m_saveError)
         return;
     m_saveError = message;

@@ -3,7 +3,10 @@
 
 #include "model/StoreLock_p.h"
 
+#include "model/StoreLog_p.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <sys/file.h>
@@ -26,13 +29,27 @@ StoreLock::StoreLock(const QString &directory, Wait wait)
         m_error = errno;
         return;
     }
-    const int operation = wait == Wait::untilFree ? LOCK_EX : LOCK_EX | LOCK_NB;
-    int result = 0;
-    do {
-        result = ::flock(fd, operation);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        m_error = errno;
+    // Returns 0, or the errno of the failed flock().
+    const auto lock = [fd](int operation) {
+        for (;;) {
+            if (::flock(fd, operation) == 0)
+                return 0;
+            if (errno != EINTR)
+                return errno;
+        }
+    };
+    // Tried without waiting first, so that a wait for another writer shows in the store's trace.
+    int error = lock(LOCK_EX | LOCK_NB);
+    if (error == EWOULDBLOCK && wait == Wait::untilFree) {
+        QElapsedTimer waited;
+        waited.start();
+        qCDebug(lcStore).noquote() << "waiting for the lock of" << directory << "held by another writer";
+        error = lock(LOCK_EX);
+        if (error == 0)
+            qCDebug(lcStore) << "took the lock after" << waited.elapsed() << "ms";
+    }
+    if (error != 0) {
+        m_error = error;
         ::close(fd);
         return;
     }

@@ -3,6 +3,8 @@
 
 #include "pass/LogoImage.h"
 
+#include "pass/PassLog_p.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
@@ -58,9 +60,13 @@ QImage PassArtwork::decodeLogo(const std::optional<QByteArray> &bytes, QSize fit
     if (!bytes || bytes->isEmpty())
         return {};
     const QByteArray format = imageFormatOf(*bytes);
-    const QImage image = decodeLogoAs(*bytes, fitInPixels, format);
+    QImage image = decodeLogoAs(*bytes, fitInPixels, format);
     // Bytes that only start like a format are read again with Qt's detection.
-    return image.isNull() && !format.isEmpty() ? decodeLogoAs(*bytes, fitInPixels, {}) : image;
+    if (image.isNull() && !format.isEmpty())
+        image = decodeLogoAs(*bytes, fitInPixels, {});
+    if (image.isNull())
+        qCDebug(lcPass) << "the logo's" << bytes->size() << "bytes do not decode; the picture is drawn without it";
+    return image;
 }
 
 QSize PassArtwork::devicePixels(const QPainter &painter, const QRectF &box)

@@ -4,6 +4,7 @@
 #include "services/signing/SigningClient.h"
 
 #include "services/signing/SigningAnswer_p.h"
+#include "services/signing/SigningLog_p.h"
 #include "services/signing/SigningSession.h"
 #include "services/signing/SigningTarget.h"
 
@@ -75,6 +76,26 @@ std::optional<QSslError::SslError> certificateErrorOf(const QNetworkReply &reply
     return error.isValid() ? std::optional(QSslError::SslError(error.toInt())) : std::nullopt;
 }
 
+// What the service answered, for the "tessera.signing" trace: the status and the size of the body,
+// or how the transport failed. Neither the request's secret nor the body is written.
+void traceAnswer(const QNetworkReply &reply, const QVariant &status)
+{
+    if (!lcSigning().isDebugEnabled())
+        return;
+    const QNetworkReply::NetworkError error = reply.error();
+    if (error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError)
+        qCDebug(lcSigning).noquote() << "time-out after" << reply.request().transferTimeout()
+                                     << "ms:" << reply.errorString();
+    else if (SigningAnswer::isTransportFailure(error))
+        qCDebug(lcSigning).noquote() << "transport failure" << error << reply.errorString();
+    if (!status.isValid()) {
+        if (error == QNetworkReply::NoError)
+            qCDebug(lcSigning) << "garbled answer: no HTTP status";
+        return;
+    }
+    qCDebug(lcSigning).noquote() << "HTTP" << status.toInt() << "with" << reply.bytesAvailable() << "bytes";
+}
+
 QCoro::Task<QByteArray> send(QByteArray manifest, SigningTarget target, SigningSession &session)
 {
     // With a CA file the service is trusted when the CA file or the system's store vouches for it.
@@ -90,6 +111,7 @@ QCoro::Task<QByteArray> send(QByteArray manifest, SigningTarget target, SigningS
     }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    traceAnswer(*reply, status);
     co_return SigningAnswer::accept({reply->error(), reply->errorString(),
                                      status.isValid() ? std::optional<int>(status.toInt()) : std::nullopt,
                                      reply->readAll(), certificateErrorOf(*reply), declaredLengthOf(*reply)});
