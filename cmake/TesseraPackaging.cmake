@@ -40,7 +40,7 @@ endif()
 # The app package.
 tessera_install_gzipped("${PROJECT_SOURCE_DIR}/docs/man/tessera.1" "${CMAKE_INSTALL_MANDIR}/man1" tessera)
 if(TESSERA_BUILD_APP)
-  configure_file("${PROJECT_SOURCE_DIR}/app/ro.tessera.Tessera.metainfo.xml.in"
+  configure_file("${PROJECT_SOURCE_DIR}/app/desktop/ro.tessera.Tessera.metainfo.xml.in"
                  "${PROJECT_BINARY_DIR}/packaging/ro.tessera.Tessera.metainfo.xml" @ONLY)
   install(FILES "${PROJECT_BINARY_DIR}/packaging/ro.tessera.Tessera.metainfo.xml"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo" COMPONENT tessera)

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/IconProvider_p.h"
+#include "app/shell/IconProvider_p.h"
 
 #include <QColor>
 #include <QImageReader>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/PresentationWindow.h"
+#include "app/shell/PresentationWindow.h"
 
 #include <QGuiApplication>
 #include <QWindow>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/QmlAddPassPresenter.h"
+#include "app/shell/QmlAddPassPresenter.h"
 
-#include "app/AddPassSheetModel.h"
+#include "app/viewmodels/AddPassSheetModel.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

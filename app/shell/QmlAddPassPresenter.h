@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "app/PresentationWindow.h"
+#include "app/shell/PresentationWindow.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/RendererChoice.h"
+#include "app/shell/RendererChoice.h"
 
 #include <QQuickWindow>
 #include <QSGRendererInterface>

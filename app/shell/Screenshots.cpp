@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/Screenshots.h"
+#include "app/shell/Screenshots.h"
 
-#include "app/AddPassSheetModel.h"
-#include "app/QmlAddPassPresenter.h"
-#include "app/TesseraApp.h"
+#include "app/shell/QmlAddPassPresenter.h"
+#include "app/shell/TesseraApp.h"
+#include "app/viewmodels/AddPassSheetModel.h"
 #include "model/CardStyle.h"
 #include "pass/ContentFiles.h"
 #include "pass/PngEncoding.h"

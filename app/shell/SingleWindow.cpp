@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/SingleWindow.h"
+#include "app/shell/SingleWindow.h"
 
 #include <QCryptographicHash>
 #include <QDir>

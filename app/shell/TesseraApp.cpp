@@ -1,15 +1,15 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/TesseraApp.h"
+#include "app/shell/TesseraApp.h"
 
-#include "app/CardFileFollower.h"
-#include "app/CardStoreSingleton.h"
-#include "app/IconProvider_p.h"
-#include "app/QmlAddPassPresenter.h"
-#include "app/RendererChoice.h"
-#include "app/WalletHandOff.h"
-#include "app/WindowState.h"
+#include "app/shell/IconProvider_p.h"
+#include "app/shell/QmlAddPassPresenter.h"
+#include "app/shell/RendererChoice.h"
+#include "app/shell/WindowState.h"
+#include "app/viewmodels/CardFileFollower.h"
+#include "app/viewmodels/CardStoreSingleton.h"
+#include "app/viewmodels/WalletHandOff.h"
 #include "model/DataLocation.h"
 
 #include <QFont>

@@ -7,10 +7,10 @@
 //                                            takes the FILEs instead
 //   tessera-app --screenshot DIR     the screens rendered to PNG files in DIR, offscreen
 
-#include "app/OpenedFiles.h"
-#include "app/Screenshots.h"
-#include "app/SingleWindow.h"
-#include "app/TesseraApp.h"
+#include "app/shell/Screenshots.h"
+#include "app/shell/SingleWindow.h"
+#include "app/shell/TesseraApp.h"
+#include "app/viewmodels/OpenedFiles.h"
 #include "cli/CommandLine.h"
 #include "cli/WindowRequest.h"
 #include "model/DataLocation.h"

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/AddPassSheetModel.h"
+#include "app/viewmodels/AddPassSheetModel.h"
 
-#include "app/CardVisuals.h"
-#include "app/PassBarcodeImage.h"
+#include "app/viewmodels/CardVisuals.h"
+#include "app/viewmodels/PassBarcodeImage.h"
 #include "model/DurableFile.h"
 #include "services/wallet/WalletFolder.h"
 

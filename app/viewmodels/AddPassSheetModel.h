@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "app/DesktopShare.h"
-#include "app/PhoneDelivery.h"
+#include "app/viewmodels/DesktopShare.h"
+#include "app/viewmodels/PhoneDelivery.h"
 #include "services/wallet/LoadedPass.h"
 
 #include <QColor>

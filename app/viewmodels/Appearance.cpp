@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/Appearance.h"
+#include "app/viewmodels/Appearance.h"
 
-#include "app/CardVisuals.h"
+#include "app/viewmodels/CardVisuals.h"
 #include "pass/ContinuousCorners.h"
 
 #include <QCoreApplication>

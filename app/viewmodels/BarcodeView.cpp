@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/BarcodeView.h"
+#include "app/viewmodels/BarcodeView.h"
 
-#include "app/CardVisuals.h"
-#include "app/PassBarcodeImage.h"
+#include "app/viewmodels/CardVisuals.h"
+#include "app/viewmodels/PassBarcodeImage.h"
 #include "pass/PassJson.h"
 
 #include <QPainter>

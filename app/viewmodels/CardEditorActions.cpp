@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The editor's actions: saving, the two photo flows and the wallet hand-off.
-#include "app/CardEditorModel.h"
+#include "app/viewmodels/CardEditorModel.h"
 
-#include "app/PictureFile_p.h"
+#include "app/viewmodels/PictureFile_p.h"
 #include "model/CardStore.h"
 #include "services/errors/ErrorDescription.h"
 #include "services/importing/LogoCheck.h"

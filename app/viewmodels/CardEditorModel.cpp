@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/CardEditorModel.h"
+#include "app/viewmodels/CardEditorModel.h"
 
-#include "app/CardVisuals.h"
+#include "app/viewmodels/CardVisuals.h"
 #include "model/CardStore.h"
 #include "services/importing/CatimaShareLink.h"
 

@@ -17,7 +17,7 @@
 
 #include <functional>
 
-#include "app/WalletHandOff.h"
+#include "app/viewmodels/WalletHandOff.h"
 #include "model/CardStore.h"
 
 namespace tessera {

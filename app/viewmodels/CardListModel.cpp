@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/CardListModel.h"
+#include "app/viewmodels/CardListModel.h"
 
-#include "app/CardVisuals.h"
-#include "app/SearchText.h"
+#include "app/viewmodels/CardVisuals.h"
+#include "app/viewmodels/SearchText.h"
 #include "model/CardStore.h"
 #include "services/importing/CatimaShareLink.h"
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/CardTransferModel.h"
+#include "app/viewmodels/CardTransferModel.h"
 
 #include "services/importing/CardImport.h"
 #include "services/importing/CatimaExport.h"

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/CardVisuals.h"
+#include "app/viewmodels/CardVisuals.h"
 
 #include "model/Color.h"
 #include "pass/ContinuousCorners.h"

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/NativeDialogs.h"
+#include "app/viewmodels/NativeDialogs.h"
 
 #include <QDir>
 #include <QtGui/private/qguiapplication_p.h>

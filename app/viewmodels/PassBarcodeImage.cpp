@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/PassBarcodeImage.h"
+#include "app/viewmodels/PassBarcodeImage.h"
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/CharacterSet.h>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/PhoneDelivery.h"
+#include "app/viewmodels/PhoneDelivery.h"
 
 #include "services/delivery/DeliveryError.h"
 #include "services/delivery/DevelopmentSignature.h"

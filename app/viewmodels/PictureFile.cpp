@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/PictureFile_p.h"
+#include "app/viewmodels/PictureFile_p.h"
 
 #include "services/scanner/PictureDecoding.h"
 

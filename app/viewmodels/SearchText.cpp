@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/SearchText.h"
+#include "app/viewmodels/SearchText.h"
 
 #include "model/FoldedText.h"
 

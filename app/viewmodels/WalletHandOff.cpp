@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/WalletHandOff.h"
+#include "app/viewmodels/WalletHandOff.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>

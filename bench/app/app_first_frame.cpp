@@ -13,7 +13,7 @@
 //                                                 prints how long each frame took: the median, the
 //                                                 95th and 99th percentile, the longest, and how
 //                                                 many took longer than 16.7 and 33.3 ms
-#include "app/TesseraApp.h"
+#include "app/shell/TesseraApp.h"
 #include "bench/app/FirstFrame.h"
 #include "model/CardJson.h"
 #include "pass/PngEncoding.h"

@@ -4,7 +4,7 @@
 // What the window pays when another process replaces cards.json: 200 cards with a 150 KB logo each
 // (a 41 MB file, the start-up benchmark's). The file is read and decoded on a worker thread; the GUI
 // thread then takes the new list and the card list works out which rows changed.
-#include "app/CardListModel.h"
+#include "app/viewmodels/CardListModel.h"
 #include "model/CardJson.h"
 #include "model/CardStore.h"
 #include "model/DurableFile.h"

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "app/TesseraApp.h"
+#include "app/shell/TesseraApp.h"
 #include "tests/app/ScreenDriver.h"
 
 #include <QList>

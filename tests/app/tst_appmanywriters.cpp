@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/CardEditorModel.h"
+#include "app/viewmodels/CardEditorModel.h"
 #include "model/CardStore.h"
 #include "tests/app/AppSession.h"
 #include "tests/fixtures/WriterProcesses.h"

@@ -1,15 +1,15 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/PassBarcodeImage.h"
-#include "app/WindowState.h"
+#include "app/shell/WindowState.h"
+#include "app/viewmodels/PassBarcodeImage.h"
 #include "model/CardStore.h"
 #include "pass/PngEncoding.h"
 #include "services/importing/CatimaShareLink.h"
 #include "services/scanner/BarcodeScanner.h"
 #include "tests/app/AppSession.h"
-#include "tests/fixtures/PassFixtures.h"
 #include "tests/fixtures/DevSignerProcess.h"
+#include "tests/fixtures/PassFixtures.h"
 
 #include <QAccessible>
 #include <QClipboard>

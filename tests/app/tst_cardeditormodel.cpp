@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/CardEditorModel.h"
-#include "app/PassBarcodeImage.h"
-#include "app/WalletHandOff.h"
+#include "app/viewmodels/CardEditorModel.h"
+#include "app/viewmodels/PassBarcodeImage.h"
+#include "app/viewmodels/WalletHandOff.h"
 #include "model/CardStore.h"
 #include "pass/PngEncoding.h"
 #include "services/signing/SigningError.h"

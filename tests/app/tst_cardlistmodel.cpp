@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/CardListModel.h"
+#include "app/viewmodels/CardListModel.h"
 #include "model/CardStore.h"
 #include "tests/fixtures/PassFixtures.h"
 

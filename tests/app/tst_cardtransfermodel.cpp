@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/CardTransferModel.h"
+#include "app/viewmodels/CardTransferModel.h"
 #include "archive/ZipReader.h"
 #include "model/CardStore.h"
 #include "tests/fixtures/ImportFixtures.h"

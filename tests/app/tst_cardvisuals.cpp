@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/CardVisuals.h"
-#include "app/PassBarcodeImage.h"
+#include "app/viewmodels/CardVisuals.h"
+#include "app/viewmodels/PassBarcodeImage.h"
 #include "pass/PngEncoding.h"
 #include "services/errors/ErrorDescription.h"
 #include "services/signing/SigningConfigError.h"

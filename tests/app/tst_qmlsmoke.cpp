@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/CardStoreSingleton.h"
-#include "app/TesseraApp.h"
+#include "app/shell/TesseraApp.h"
+#include "app/viewmodels/CardStoreSingleton.h"
 #include "model/CardStore.h"
 
 #include <QDirIterator>
@@ -51,8 +51,8 @@ private Q_SLOTS:
             component.loadUrl(QUrl(u"qrc"_qs + file));
         }
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        // The add-pass sheet needs its pass: it is made in tst_appscreens.
-        if (!file.endsWith(u"/AddPassSheet.qml")) {
+        // The add-pass sheet needs its pass and a list row its card: both are made in tst_appscreens.
+        if (!file.endsWith(u"/AddPassSheet.qml") && !file.endsWith(u"/CardRow.qml")) {
             std::unique_ptr<QObject> object(component.create());
             QVERIFY2(object, qPrintable(component.errorString()));
         }

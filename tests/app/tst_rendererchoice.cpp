@@ -3,7 +3,7 @@
 
 // Which scene graph renderer the window asks for, from the user's settings.
 
-#include "app/RendererChoice.h"
+#include "app/shell/RendererChoice.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>

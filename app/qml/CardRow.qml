@@ -1,0 +1,127 @@
+// SPDX-FileCopyrightText: 2026 Tessera contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+import QtQuick
+import QtQuick.Controls
+import Tessera
+
+// One row of the card list: the 90-point frame of its card plus 4 above and below. The card, taller
+// than its frame, stands out of it centred, so the cards stack like a wallet: every later row lies
+// over the one before and takes the taps where its card shows. A tap opens the card, a swipe to the
+// left offers "Șterge", a right click (or the menu key) the row's context menu.
+SwipeDelegate {
+    id: row
+    required property int index
+    required property string cardId
+    required property string title
+    required property bool hasBarcode
+    required property color backgroundColor
+    required property color backgroundColor2
+    required property bool useGradient
+    required property color foregroundColor
+    required property url logoSource
+    required property string barcodeValue
+    required property int barcodeFormatIndex
+    /// Whether the keyboard selection is drawn around the row's card.
+    property bool selected: false
+    readonly property real cardTop: topPadding + (availableHeight - preview.height) / 2
+    readonly property bool isLast: index === ListView.view.count - 1
+
+    /// The row's card is to be opened.
+    signal openRequested()
+    /// The row's context menu is to be shown at `x`, `y` of `item`.
+    signal menuRequested(Item item, real x, real y)
+    /// The row's card is to be deleted.
+    signal deleteRequested()
+
+    z: index
+    width: ListView.view.width
+    height: 98
+    // A reused row starts closed, whatever the card it showed before was doing.
+    ListView.onReused: swipe.close()
+    padding: 0
+    focusPolicy: Qt.NoFocus
+    leftPadding: 20
+    rightPadding: 20
+    topPadding: 4
+    bottomPadding: 4
+    text: title
+    Accessible.name: title === "" ? "Card nou" : title
+    containmentMask: Item {
+        x: 0
+        y: row.cardTop
+        width: row.width
+        height: row.isLast ? preview.height : row.height
+    }
+
+    background: null
+    contentItem: Item {
+        CardPreview {
+            // The preview never takes the tap: every tap goes to the row.
+            id: preview
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width
+            height: implicitHeight
+            enabled: false
+            title: row.title
+            hasBarcode: row.hasBarcode
+            backgroundColor: row.backgroundColor
+            backgroundColor2: row.backgroundColor2
+            useGradient: row.useGradient
+            foregroundColor: row.foregroundColor
+            logoSource: row.logoSource
+            opacity: row.pressed ? 0.85 : 1
+        }
+        Rectangle {
+            // The keyboard selection: a ring around the part of the card that shows.
+            visible: row.selected
+            x: -4
+            y: row.cardTop - 4
+            width: parent.width + 8
+            height: (row.isLast ? preview.height : row.height) + 4
+            radius: 20
+            color: "transparent"
+            border.width: 3
+            border.color: Theme.accent
+        }
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.RightButton
+            onClicked: mouse => row.openMenu(mouse.x, mouse.y)
+        }
+    }
+
+    /// Asks for the row's context menu, at a point of its content or below its top-left corner.
+    function openMenu(x, y) {
+        row.menuRequested(contentItem, x === undefined ? 20 : x, y === undefined ? 20 : y)
+    }
+
+    swipe.right: Item {
+        width: 108
+        height: row.height
+        anchors.right: parent.right
+        Rectangle {
+            // The swipe's delete action; SwipeDelegate routes its taps.
+            id: deleteAction
+            x: 0
+            y: row.cardTop
+            height: row.isLast ? preview.height : row.height
+            width: 88
+            radius: 16
+            color: Theme.destructive
+            opacity: deleteAction.SwipeDelegate.pressed ? 0.8 : 1
+            Accessible.name: "Șterge"
+            Accessible.role: Accessible.Button
+            SwipeDelegate.onClicked: row.deleteRequested()
+            Text {
+                anchors.centerIn: parent
+                text: "Șterge"
+                color: "#FFFFFF"
+                font.pixelSize: Theme.bodySize
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+
+    onClicked: row.openRequested()
+}
