@@ -23,41 +23,49 @@ Page {
             editor.closeRequested.connect(() => view.pop())
     }
 
-    // What the first frame does not show (the editor, the sheets, the code view, the row menu) is
-    // compiled and made the first time it is needed: the window comes up sooner with it left out.
-    property var madeOnDemand: ({})
-    function onDemand(file, setUp) {
-        let made = madeOnDemand[file]
-        if (!made) {
-            const component = Qt.createComponent(file)
-            if (component.status !== Component.Ready) {
-                console.warn(component.errorString())
-                return null
-            }
-            made = component.createObject(root)
-            if (setUp)
-                setUp(made)
-            madeOnDemand[file] = made
+    // What the first frame does not show (the code view, the new card sheet, the row menu) is
+    // compiled and made the first time it is needed, by its Loader: the window comes up sooner with
+    // it left out.
+    Loader {
+        id: codeViewLoader
+        active: false
+        source: "ShowCodeView.qml"
+        onLoaded: {
+            item.objectName = "showCode"
+            item.closed.connect(() => list.forceActiveFocus())
         }
-        return made
+    }
+    Loader {
+        id: newCardSheetLoader
+        active: false
+        source: "NewCardSheet.qml"
+        // A new card is shown, whatever the search was.
+        onLoaded: item.cardAdded.connect(() => search.clear())
+    }
+    Loader {
+        id: rowMenuLoader
+        active: false
+        source: "RowMenu.qml"
+        onLoaded: {
+            item.showCode.connect(at => root.showCode(at))
+            item.showCatimaLink.connect(at => root.showCatimaLink(at))
+            item.deleteRow.connect(at => root.deleteRow(at))
+        }
+    }
+    /// The object of `loader`, made now when it is asked for the first time.
+    function loaded(loader) {
+        loader.active = true
+        return loader.item
     }
     function showCodeView() {
-        return onDemand("ShowCodeView.qml", view => {
-            view.objectName = "showCode"
-            view.closed.connect(() => list.forceActiveFocus())
-        })
+        return loaded(codeViewLoader)
     }
     function newCardSheet() {
-        // A new card is shown, whatever the search was.
-        return onDemand("NewCardSheet.qml", sheet => sheet.cardAdded.connect(() => search.clear()))
+        return loaded(newCardSheetLoader)
     }
     /// Opens the context menu of row `row` at `x`, `y` of `item`.
     function openRowMenu(row, item, x, y) {
-        const menu = onDemand("RowMenu.qml", made => {
-            made.showCode.connect(at => root.showCode(at))
-            made.showCatimaLink.connect(at => root.showCatimaLink(at))
-            made.deleteRow.connect(at => root.deleteRow(at))
-        })
+        const menu = loaded(rowMenuLoader)
         menu.row = row
         menu.hasBarcode = cards.catimaLink(row) !== ""
         menu.popup(item, x, y)

@@ -26,14 +26,18 @@ Item {
     /// The files chosen, as file: URLs.
     signal chosen(var urls)
 
-    property var made: null
     /// The dialog or picker once it was opened; null before.
-    readonly property alias dialog: chooser.made
+    readonly property alias dialog: made.item
 
     function open() {
-        if (!made)
-            made = (NativeDialogs.fileDialog ? nativeDialog : ownPicker).createObject(chooser)
-        made.open()
+        if (!made.sourceComponent)
+            made.sourceComponent = NativeDialogs.fileDialog ? nativeDialog : ownPicker
+        made.item.open()
+    }
+
+    Loader {
+        id: made
+        sourceComponent: null
     }
 
     Component {
