@@ -5,6 +5,7 @@
 #include "tests/fixtures/ImportFixtures.h"
 #include "tests/fixtures/PassFixtures.h"
 
+#include <QLoggingCategory>
 #include <QTest>
 
 using namespace tessera;
@@ -230,6 +231,15 @@ private Q_SLOTS:
         const auto missing = reader.read(u"logo.png"_s);
         QCOMPARE(std::get<Failure>(missing).reason, FailureReason::noSuchEntry);
         QCOMPARE(ZipReader::entryName(std::get<Failure>(missing)), u"logo.png"_s);
+    }
+
+    /// With the archive's debug messages on, a refusal names its code and detail.
+    void leavesATraceOfEachRefusal()
+    {
+        QLoggingCategory::setFilterRules(u"tessera.archive.debug=true"_s);
+        QTest::ignoreMessage(QtDebugMsg, "refused: notAnArchive 0 B");
+        QVERIFY(std::holds_alternative<Failure>(ZipReader::open({}, ZipLimits::pass())));
+        QLoggingCategory::setFilterRules({});
     }
 
     /// Readers given one budget (a bundle and the passes in it) stop together once the bytes all of
