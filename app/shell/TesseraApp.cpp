@@ -10,7 +10,6 @@
 #include "app/viewmodels/CardFileFollower.h"
 #include "app/viewmodels/CardStoreSingleton.h"
 #include "app/viewmodels/WalletHandOff.h"
-#include "model/DataLocation.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -25,11 +24,6 @@ Q_IMPORT_QML_PLUGIN(TesseraPlugin)
 namespace tessera {
 
 // The Tessera QML module is a static plugin of this library.
-
-TesseraApp::TesseraApp()
-    : TesseraApp(tessera::dataDirectory())
-{
-}
 
 TesseraApp::TesseraApp(const QString &dataDirectory)
     : TesseraApp(dataDirectory, startReading(dataDirectory))

@@ -26,12 +26,11 @@ class WalletHandOff;
 class TesseraApp
 {
 public:
-    /// Starts reading `dataDirectory`/cards.json (default: dataDirectory()) on the thread pool, so
-    /// that it is read while load() builds the window. Nothing is shown yet.
+    /// Starts reading `dataDirectory`/cards.json on the thread pool, so that it is read while load()
+    /// builds the window. Nothing is shown yet.
     explicit TesseraApp(const QString &dataDirectory);
     /// Takes over `reading`, what startReading(`dataDirectory`) started, for the same folder.
     TesseraApp(const QString &dataDirectory, QFuture<CardFileContents> reading);
-    TesseraApp();
     ~TesseraApp();
     TesseraApp(const TesseraApp &) = delete;
     TesseraApp &operator=(const TesseraApp &) = delete;

@@ -15,7 +15,6 @@
 #include "cli/WindowRequest.h"
 #include "model/DataLocation.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTextStream>
@@ -32,9 +31,8 @@ int runScreenshots(int argc, char *argv[], const QString &directory)
     return renderScreenshots(directory);
 }
 
-int runApp(int argc, char *argv[], const QStringList &files)
+int runApp(int argc, char *argv[], const QString &directory, const QStringList &files)
 {
-    const QString directory = dataDirectory();
     if (!files.isEmpty()) {
         // A window already open on these cards takes the files; none is opened beside it.
         QCoreApplication probe(argc, argv);
@@ -76,9 +74,8 @@ int main(int argc, char *argv[])
     }
     if (!window->screenshotDirectory.isEmpty())
         return runScreenshots(argc, argv, window->screenshotDirectory);
-    // The window's every part (store, wallet folder, add-pass sheet) takes the data folder from
-    // TESSERA_DATA_DIR, so --data-dir becomes that variable for this process.
-    if (!window->dataDirectory.isEmpty())
-        qputenv("TESSERA_DATA_DIR", QFile::encodeName(window->dataDirectory));
-    return runApp(argc, argv, window->files);
+    // The window's every part (store, wallet folder, add-pass sheet, the socket of SingleWindow) is
+    // handed this folder: --data-dir, else the usual data folder.
+    const QString directory = window->dataDirectory.isEmpty() ? dataDirectory() : window->dataDirectory;
+    return runApp(argc, argv, directory, window->files);
 }

@@ -15,7 +15,6 @@ AppSession::AppSession(const QList<CardStyle> &cards)
 {
     if (!m_data.isValid())
         return;
-    qputenv("TESSERA_DATA_DIR", m_data.path().toUtf8());
     if (!cards.isEmpty()) {
         CardStore seed(m_data.path());
         for (const CardStyle &card : cards)
@@ -28,7 +27,6 @@ AppSession::AppSession(const QByteArray &cardsFile)
 {
     if (!m_data.isValid())
         return;
-    qputenv("TESSERA_DATA_DIR", m_data.path().toUtf8());
     QFile file(m_data.filePath(QStringLiteral("cards.json")));
     if (!file.open(QIODevice::WriteOnly) || file.write(cardsFile) != cardsFile.size())
         return;

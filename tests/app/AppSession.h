@@ -14,7 +14,7 @@
 
 namespace tessera {
 
-/// The app started on a data folder of its own (TESSERA_DATA_DIR points at it), its window shown,
+/// The app started on a data folder of its own (handed to TesseraApp), its window shown,
 /// exposed and active, with a ScreenDriver on it.
 class AppSession
 {
