@@ -11,28 +11,21 @@
 
 #include <QFontDatabase>
 
-#include <future>
-
 namespace tessera {
 
 PassFiles pass::makeContentFiles(const CardStyle &card, const PassSettings &settings,
                                  const std::function<void()> &meanwhile)
 {
-    // The icon and the strip draw the same decode of the logo. A photo costs more to decode than
-    // everything else in the pictures, so it is decoded on a worker thread while this one writes
-    // pass.json and has Qt read the system's font database, which the first text drawn would do.
-    std::future<QImage> decodedLogo;
-    if (card.logoImageData && !card.logoImageData->isEmpty()) {
-        decodedLogo = std::async(std::launch::async, [bytes = card.logoImageData] {
-            return PassArtwork::decodeLogo(bytes, PassArtwork::logoDecodePixels);
-        });
-    }
+    // The icon and the strip draw the same decode of the logo. Qt reads the system's font database
+    // here, as the first text drawn would, after `meanwhile` has been started.
     PassFiles files;
     files.insert(QStringLiteral("pass.json"), makePassJSON(card, settings));
-    (void)QFontDatabase::families();
     if (meanwhile)
         meanwhile();
-    const QImage logo = decodedLogo.valid() ? decodedLogo.get() : QImage();
+    (void)QFontDatabase::families();
+    const QImage logo = card.logoImageData && !card.logoImageData->isEmpty()
+        ? PassArtwork::decodeLogo(card.logoImageData, PassArtwork::logoDecodePixels)
+        : QImage();
     const QByteArray icon = encodePng(IconArtwork{card, logo}.render());
     files.insert(QStringLiteral("icon.png"), icon);
     files.insert(QStringLiteral("icon@2x.png"), icon);

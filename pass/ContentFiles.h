@@ -19,9 +19,9 @@ namespace pass {
 /// a QGuiApplication and runs on the thread that owns it.
 /// Throws PassSettingsError when `settings` are not well-formed. An image that cannot be encoded
 /// gives empty files and is not an error.
-/// `meanwhile` (none by default) runs on this thread once pass.json is made, while the logo is being
-/// decoded on a worker thread: a caller's own start-up work (loading the TLS backend, say) overlaps
-/// the decoding. What it throws is thrown on, once the decoding has ended.
+/// `meanwhile` (none by default) runs on this thread once pass.json is made, before the logo is
+/// decoded and the pictures drawn: there a caller starts work that goes on in the background (opening
+/// the connection to the signing service, say). What it throws is thrown on.
 [[nodiscard]] PassFiles makeContentFiles(const CardStyle &card, const PassSettings &settings,
                                          const std::function<void()> &meanwhile = {});
 

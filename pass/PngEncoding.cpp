@@ -13,10 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <future>
 #include <limits>
-#include <thread>
-#include <vector>
 
 namespace tessera {
 
@@ -122,120 +119,36 @@ const QByteArray &bestFilteredRow(const QImage &pixels, int pixelBytes, int y, c
     return candidates[best];
 }
 
-constexpr qsizetype deflateWindow = 32 * 1024;
-
-// Writes the rows [firstRow, endRow) of `pixels`, each filtered as bestFilteredRow() picks, as raw
-// deflate data (no zlib header or checksum) into `deflated`, and their Adler-32 into `adler`. The
-// last part of an image ends the deflate stream; the others end on a byte boundary with a non-final
-// empty block (a sync flush), so that parts written separately concatenate into one stream. A part
-// after the first starts with the filtered rows before it as its window, as if one stream went on.
-// Returns false when zlib fails.
-bool deflateRows(const QImage &pixels, int pixelBytes, int level, int firstRow, int endRow, QByteArray &deflated,
-                 uLong &adler)
+// Returns every row of `pixels` with the filter that libpng's heuristic would pick, deflated as a
+// zlib stream; empty bytes when zlib fails.
+QByteArray compressedRows(const QImage &pixels, int pixelBytes, int level)
 {
     const qsizetype length = qsizetype(pixels.width()) * pixelBytes;
     std::array<QByteArray, filterCount> candidates;
     for (QByteArray &candidate : candidates)
         candidate.resize(length + 1);
     const QByteArray zeros(length, '\0');
-    const bool endsImage = endRow == pixels.height();
 
     z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK)
-        return false;
-    bool failed = false;
-    if (firstRow > 0) {
-        const int windowRows = int(qMin<qsizetype>(firstRow, (deflateWindow + length) / (length + 1)));
-        QByteArray window;
-        for (int y = firstRow - windowRows; y < firstRow; ++y)
-            window.append(bestFilteredRow(pixels, pixelBytes, y, zeros, candidates));
-        window = window.right(deflateWindow);
-        failed = deflateSetDictionary(&stream, reinterpret_cast<const Bytef *>(window.constData()), uInt(window.size()))
-            != Z_OK;
-    }
-    // Room for the worst case, plus the sync flush's empty block.
-    deflated.resize(qsizetype(deflateBound(&stream, uLong((length + 1) * (endRow - firstRow)))) + 16);
+    if (deflateInit2(&stream, level, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK)
+        return {};
+    QByteArray deflated(qsizetype(deflateBound(&stream, uLong((length + 1) * pixels.height()))), Qt::Uninitialized);
     stream.next_out = reinterpret_cast<Bytef *>(deflated.data());
     stream.avail_out = uInt(deflated.size());
-    adler = adler32_z(0, nullptr, 0);
-    for (int y = firstRow; y < endRow && !failed; ++y) {
-        const auto *chosen
-            = reinterpret_cast<const Bytef *>(bestFilteredRow(pixels, pixelBytes, y, zeros, candidates).constData());
-        adler = adler32_z(adler, chosen, size_t(length + 1));
-        stream.next_in = const_cast<Bytef *>(chosen);
+    bool failed = false;
+    for (int y = 0; y < pixels.height() && !failed; ++y) {
+        const QByteArray &chosen = bestFilteredRow(pixels, pixelBytes, y, zeros, candidates);
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(chosen.constData()));
         stream.avail_in = uInt(length + 1);
-        const bool lastRow = y + 1 == endRow;
-        const int flush = !lastRow ? Z_NO_FLUSH : endsImage ? Z_FINISH : Z_SYNC_FLUSH;
-        const int status = deflate(&stream, flush);
-        failed = stream.avail_in != 0 || (flush == Z_FINISH ? status != Z_STREAM_END : status != Z_OK);
+        const bool lastRow = y + 1 == pixels.height();
+        const int status = deflate(&stream, lastRow ? Z_FINISH : Z_NO_FLUSH);
+        failed = stream.avail_in != 0 || (lastRow ? status != Z_STREAM_END : status != Z_OK);
     }
     deflated.resize(qsizetype(stream.total_out));
     deflateEnd(&stream);
-    return !failed;
-}
-
-// The two bytes that start a zlib stream with a 32 KiB window, flagged with `level` as zlib does.
-QByteArray zlibHeader(int level)
-{
-    const int effective = level == Z_DEFAULT_COMPRESSION ? 6 : level;
-    const int levelFlags = effective < 2 ? 0 : effective < 6 ? 1 : effective == 6 ? 2 : 3;
-    quint16 header = quint16((0x78 << 8) | (levelFlags << 6));
-    header += quint16(31 - header % 31);
-    const char bytes[] = {char(header >> 8), char(header & 0xFF)};
-    return QByteArray(bytes, 2);
-}
-
-// Rows of at least this many bytes in all are deflated in parts on several threads, so a large
-// picture (a photo drawn into the artwork) takes a fraction of the time. Each part starts from the
-// previous part's last 32 KiB, so the bytes are nearly those of one stream.
-constexpr qsizetype bytesPerPart = 512 * 1024;
-constexpr unsigned maxParts = 4;
-
-// Returns every row with the filter that libpng's heuristic would pick, deflated as a zlib stream;
-// empty bytes when zlib fails.
-QByteArray compressedRows(const QImage &pixels, int pixelBytes, int level)
-{
-    const qsizetype total = (qsizetype(pixels.width()) * pixelBytes + 1) * pixels.height();
-    const qsizetype threads = qMin<qsizetype>(maxParts, qMax(1u, std::thread::hardware_concurrency()));
-    const int wanted = int(std::clamp<qsizetype>(total / bytesPerPart, 1, qMin<qsizetype>(threads, pixels.height())));
-    const int rowsPerPart = (pixels.height() + wanted - 1) / wanted;
-    const int parts = (pixels.height() + rowsPerPart - 1) / rowsPerPart; // none of them empty
-
-    struct Part
-    {
-        int firstRow = 0;
-        int endRow = 0;
-        QByteArray deflated;
-        uLong adler = 0;
-    };
-    std::vector<Part> written(static_cast<size_t>(parts));
-    std::vector<std::future<bool>> others;
-    for (int i = 0; i < parts; ++i) {
-        written[size_t(i)].firstRow = i * rowsPerPart;
-        written[size_t(i)].endRow = qMin((i + 1) * rowsPerPart, pixels.height());
-    }
-    for (size_t i = 1; i < written.size(); ++i) {
-        others.push_back(std::async(std::launch::async, [&, i] {
-            Part &part = written[i];
-            return deflateRows(pixels, pixelBytes, level, part.firstRow, part.endRow, part.deflated, part.adler);
-        }));
-    }
-    Part &first = written.front();
-    bool ok = deflateRows(pixels, pixelBytes, level, first.firstRow, first.endRow, first.deflated, first.adler);
-    for (std::future<bool> &other : others)
-        ok = other.get() && ok;
-    if (!ok)
+    if (failed)
         return {};
-
-    QByteArray out = zlibHeader(level);
-    uLong adler = adler32_z(0, nullptr, 0);
-    for (const Part &part : written) {
-        out.append(part.deflated);
-        const qsizetype rows = part.endRow - part.firstRow;
-        adler = adler32_combine(adler, part.adler, z_off_t((qsizetype(pixels.width()) * pixelBytes + 1) * rows));
-    }
-    put32(out, quint32(adler));
-    return out;
+    return deflated;
 }
 
 // Images with more than 8 bits a channel, a colour space or text keep them through Qt's own writer,

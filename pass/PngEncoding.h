@@ -11,9 +11,9 @@ namespace tessera {
 namespace pass {
 
 /// The PNG quality setting used for artwork: -1 keeps libpng's default, zlib level 6. Qt maps a
-/// quality q of 0...100 to zlib level (100 - q) * 9 / 91. Measured in bench/pass on the strip: level 6
-/// gives about half the bytes of level 1 in about the same time (libpng's row filtering dominates),
-/// while level 9 costs five times as long for a quarter fewer bytes.
+/// quality q of 0...100 to zlib level (100 - q) * 9 / 91. On the strip (bench/pass, encodePng) level 6
+/// gives far fewer bytes than level 1 in about the same time, as the row filtering dominates, while
+/// level 9 costs several times as long for few bytes less.
 inline constexpr int defaultPngQuality = -1;
 
 /// Returns `image` encoded as PNG at `quality` (see defaultPngQuality), or empty bytes when the image

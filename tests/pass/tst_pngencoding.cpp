@@ -90,9 +90,7 @@ private Q_SLOTS:
         QTest::newRow("translucent drawing") << drawing({261, 261}, QImage::Format_ARGB32_Premultiplied) << char(6);
         QTest::newRow("opaque noise") << noise({97, 31}, QImage::Format_RGB32, 1) << char(2);
         QTest::newRow("translucent noise") << noise({64, 17}, QImage::Format_ARGB32, 2) << char(6);
-        // Large enough to be deflated in parts on several threads.
-        QTest::newRow("large opaque drawing") << drawing({1125, 432}, QImage::Format_RGB32) << char(2);
-        QTest::newRow("large translucent noise") << noise({600, 301}, QImage::Format_ARGB32, 5) << char(6);
+        QTest::newRow("strip-sized drawing") << drawing({1125, 432}, QImage::Format_RGB32) << char(2);
         QTest::newRow("one pixel wide") << noise({1, 40}, QImage::Format_ARGB32, 3) << char(6);
         QTest::newRow("one pixel") << noise({1, 1}, QImage::Format_RGB32, 4) << char(2);
         QTest::newRow("grey") << drawing({50, 20}, QImage::Format_RGB32).convertToFormat(QImage::Format_Grayscale8)
