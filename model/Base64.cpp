@@ -3,6 +3,8 @@
 
 #include "model/Base64_p.h"
 
+#include "model/PlainPaths.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -177,6 +179,12 @@ bool hasAvx2()
     return has;
 }
 
+// The AVX2 runs are used where the processor has them, unless the plain paths are forced.
+bool useAvx2()
+{
+    return hasAvx2() && !PlainPaths::forced();
+}
+
 #endif
 
 } // namespace
@@ -225,7 +233,7 @@ std::optional<QByteArray> decodeStrict(QByteArrayView text, bool jsonEscapedSlas
 #ifdef TESSERA_BASE64_AVX2
     // An escaped "/" comes about every 64 characters and would end each run of 32 at a time early:
     // a long text is read from a copy with the escapes taken out.
-    if (jsonEscapedSlashes && hasAvx2() && text.size() >= 256
+    if (jsonEscapedSlashes && useAvx2() && text.size() >= 256
         && std::memchr(text.data(), '\\', size_t(text.size())) != nullptr) {
         // One buffer per thread, kept for the next logo unless it grew large: fresh memory costs a
         // page fault per page.
@@ -255,7 +263,7 @@ std::optional<QByteArray> decodeStrict(QByteArrayView text, bool jsonEscapedSlas
         // Runs of 32 characters at a time. At the first character outside the alphabet (an escaped
         // "/", the padding, or an error) the quartets up to and including its own are read one by
         // one below.
-        if (inQuad == 0 && quadsOneByOne == 0 && end - p >= 64 && hasAvx2()) {
+        if (inQuad == 0 && quadsOneByOne == 0 && end - p >= 64 && useAvx2()) {
             const int outside = decodeRuns(p, end, out);
             if (outside >= 0)
                 quadsOneByOne = outside / 4 + 1;

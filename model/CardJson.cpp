@@ -131,11 +131,11 @@ std::optional<CardStyle> decode(QByteArrayView json)
     return fromJsonValue(document.object());
 }
 
-std::optional<QList<CardStyle>> decodeList(QByteArrayView json, int decodeThreads)
+std::optional<QList<CardStyle>> decodeList(QByteArrayView json)
 {
     // The fast reader accepts only what it can read with certainty; everything else (and every
     // failure) is decided by the general reader, so both always agree.
-    if (auto cards = FastCardCodec::decodeList(json, decodeThreads))
+    if (auto cards = FastCardCodec::decodeList(json))
         return cards;
     return decodeListGeneral(json);
 }

@@ -46,13 +46,13 @@ bool writeList(const QList<CardStyle> &cards, const std::function<bool(QByteArra
 [[nodiscard]] std::optional<CardStyle> decode(QByteArrayView json);
 
 /// Returns the cards of a JSON array of card objects, in array order, or nullopt when the bytes are
-/// not JSON, the top level is not an array, or any single card fails to decode. Large logos are
-/// decoded on up to `decodeThreads` threads, the calling one included; 0 (the default) means one per
-/// core.
-[[nodiscard]] std::optional<QList<CardStyle>> decodeList(QByteArrayView json, int decodeThreads = 0);
+/// not JSON, the top level is not an array, or any single card fails to decode. The common form is
+/// read by a purpose-built reader; anything else, and every failure, by decodeListGeneral().
+[[nodiscard]] std::optional<QList<CardStyle>> decodeList(QByteArrayView json);
 
-/// The general reader and writer built on QJsonDocument; decodeList() and encodeList() must agree
-/// with them. Kept for tests and benchmarks.
+/// The general reader and writer built on QJsonDocument. decodeList() falls back on the reader for
+/// whatever its own reader does not take; the writer is the reference that tests and benchmarks
+/// hold encodeList() to.
 [[nodiscard]] std::optional<QList<CardStyle>> decodeListGeneral(QByteArrayView json);
 [[nodiscard]] std::optional<QByteArray> encodeListGeneral(const QList<CardStyle> &cards);
 

@@ -26,7 +26,7 @@ namespace {
 const QString fileName = QStringLiteral("cards.json");
 
 // Reads and decodes one file of cards: cards.json or a conflict copy of it.
-CardFileContents readCards(const QString &path, int decodeThreads)
+CardFileContents readCards(const QString &path)
 {
     CardFileContents contents;
     const WholeFile file(path);
@@ -35,7 +35,7 @@ CardFileContents readCards(const QString &path, int decodeThreads)
         contents.unreadable = file.status() == WholeFile::Status::failed;
         return contents;
     }
-    auto cards = CardJson::decodeList(file.bytes(), decodeThreads);
+    auto cards = CardJson::decodeList(file.bytes());
     if (!cards) {
         contents.unreadable = true;
         return contents;
@@ -64,9 +64,9 @@ CardStore::CardStore(const QString &directory, DeferredLoading, QObject *parent)
 {
 }
 
-CardFileContents CardStore::readFile(const QString &directory, int decodeThreads)
+CardFileContents CardStore::readFile(const QString &directory, [[maybe_unused]] int decodeThreads)
 {
-    return readCards(QDir(directory).filePath(fileName), decodeThreads);
+    return readCards(QDir(directory).filePath(fileName));
 }
 
 void CardStore::finishLoading(CardFileContents contents)
@@ -239,7 +239,7 @@ bool CardStore::applyChange(const std::function<void(QList<CardStyle> &)> &chang
     QStringList mergedPaths;
     for (const QString &path : ConflictCopies::find(m_directory)) {
         const QString name = QFileInfo(path).fileName();
-        const CardFileContents copy = readCards(path, 0);
+        const CardFileContents copy = readCards(path);
         if (copy.unreadable || !copy.stamp) {
             report.unreadable.append(name);
             continue;

@@ -59,8 +59,8 @@ public:
     CardStore(const QString &directory, DeferredLoading, QObject *parent = nullptr);
 
     /// Reads and decodes `directory`/cards.json. Touches nothing else; safe on any thread, so the
-    /// file can be read while the window is being built. Large logos are decoded on up to
-    /// `decodeThreads` threads; 0 (the default) means one per core.
+    /// file can be read while the window is being built. The logos are decoded on the calling
+    /// thread; `decodeThreads` is ignored.
     [[nodiscard]] static CardFileContents readFile(const QString &directory, int decodeThreads = 0);
     /// Takes the list that readFile() read, as the loading constructor would have; observers are
     /// notified as for any change, and nothing is written.

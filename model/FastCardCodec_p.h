@@ -16,8 +16,8 @@
 namespace tessera {
 
 // Purpose-built reader and writer for the cards.json format. Both work straight on UTF-8 bytes and
-// move the logo between Base64 text and bytes in the same pass that handles the JSON escapes, which
-// makes a save or load of a list with large logos several times faster than QJsonDocument.
+// move the logo between Base64 text and bytes in the same pass that handles the JSON escapes, where
+// QJsonDocument would first build a QString of every logo's text.
 namespace FastCardCodec {
 
 // Receives the JSON text piece by piece; returns false to stop the encoding.
@@ -33,9 +33,8 @@ std::optional<QByteArray> encode(std::span<const CardStyle> cards, bool asArray)
 
 // Reads a cards.json array. Returns nullopt whenever the bytes hold anything it does not read with
 // certainty (escapes of surrogates, unknown or duplicate keys, invalid values): the caller then asks
-// the general reader, which decides. Large logos are decoded on up to `decodeThreads` threads, the
-// calling one included; 0 means one per core.
-std::optional<QList<CardStyle>> decodeList(QByteArrayView json, int decodeThreads = 0);
+// the general reader, which decides. The logos are decoded once the whole list has been read.
+std::optional<QList<CardStyle>> decodeList(QByteArrayView json);
 
 } // namespace FastCardCodec
 

@@ -4,12 +4,9 @@
 #include "model/Base64_p.h"
 #include "model/FastCardCodec_p.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <future>
-#include <thread>
 #include <vector>
 
 namespace tessera {
@@ -100,10 +97,9 @@ bool isPlainUtf8(const unsigned char *p, const unsigned char *end)
 class Reader
 {
 public:
-    Reader(QByteArrayView json, int decodeThreads)
+    explicit Reader(QByteArrayView json)
         : m_p(json.data())
         , m_end(json.data() + json.size())
-        , m_decodeThreads(decodeThreads > 0 ? size_t(decodeThreads) : std::thread::hardware_concurrency())
     {
     }
 
@@ -149,42 +145,18 @@ private:
         QByteArrayView text;
     };
 
-    // Decodes the logos read; the large ones on several threads when there is much to decode, as
-    // Base64 costs far more than the rest of the file. Returns false when one is not strict Base64.
+    // Decodes the logos read into their cards. Returns false when one is not strict Base64.
     bool decodeLogos(QList<CardStyle> &cards)
     {
-        qsizetype total = 0;
-        for (const PendingLogo &logo : m_logos)
-            total += logo.text.size();
-        CardStyle *const target = cards.data(); // detached here, before any thread writes
-        const auto decodeRange = [target, this](size_t first, size_t step) {
-            bool ok = true;
-            for (size_t i = first; i < m_logos.size(); i += step) {
-                auto bytes = Base64::decodeStrict(m_logos[i].text, true);
-                if (!bytes)
-                    ok = false;
-                else
-                    target[m_logos[i].card].logoImageData = std::move(*bytes);
-            }
-            return ok;
-        };
-        const size_t threads = total < parallelDecodeBytes
-            ? 1
-            : std::clamp<size_t>(m_decodeThreads, 1, std::min<size_t>(maxDecodeThreads, m_logos.size()));
-        if (threads <= 1)
-            return decodeRange(0, 1);
-        // Each thread takes every threads-th logo, so that large and small logos spread evenly.
-        std::vector<std::future<bool>> others;
-        for (size_t t = 1; t < threads; ++t)
-            others.push_back(std::async(std::launch::async, decodeRange, t, threads));
-        bool ok = decodeRange(0, threads);
-        for (auto &other : others)
-            ok = other.get() && ok;
-        return ok;
+        for (const PendingLogo &logo : m_logos) {
+            auto bytes = Base64::decodeStrict(logo.text, true);
+            if (!bytes)
+                return false;
+            cards[logo.card].logoImageData = std::move(*bytes);
+        }
+        return true;
     }
 
-    static constexpr qsizetype parallelDecodeBytes = qsizetype{4} * 1024 * 1024;
-    static constexpr size_t maxDecodeThreads = 4;
     std::vector<PendingLogo> m_logos;
     qsizetype m_cardIndex = 0;
 
@@ -500,14 +472,13 @@ private:
 
     const char *m_p;
     const char *m_end;
-    size_t m_decodeThreads;
 };
 
 } // namespace
 
-std::optional<QList<CardStyle>> decodeList(QByteArrayView json, int decodeThreads)
+std::optional<QList<CardStyle>> decodeList(QByteArrayView json)
 {
-    return Reader(json, decodeThreads).readList();
+    return Reader(json).readList();
 }
 
 } // namespace FastCardCodec

@@ -3,6 +3,8 @@
 
 #include "model/WholeFile_p.h"
 
+#include "model/PlainPaths.h"
+
 #include <QFile>
 
 #include <sys/mman.h>
@@ -16,7 +18,8 @@ namespace tessera {
 
 namespace {
 
-// Files from this size up are read into huge pages; smaller ones into ordinary memory.
+// Files from this size up are read into huge pages (unless the plain paths are forced); smaller ones
+// into ordinary memory.
 constexpr std::size_t hugePageThreshold = std::size_t{4} * 1024 * 1024;
 constexpr std::size_t hugePageSize = std::size_t{2} * 1024 * 1024;
 
@@ -53,7 +56,7 @@ WholeFile::WholeFile(const QString &path)
     }
     m_stamp = FileStamp::fromStatus(info);
     m_size = std::size_t(info.st_size);
-    if (m_size >= hugePageThreshold) {
+    if (m_size >= hugePageThreshold && !PlainPaths::forced()) {
         m_mapped = (m_size + hugePageSize - 1) / hugePageSize * hugePageSize;
         m_data = ::mmap(nullptr, m_mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (m_data == MAP_FAILED) {

@@ -2,10 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Load and save of cards.json at two sizes, beside the physical floor on the same bytes:
-// reading the file into memory (load) and a durable replace (save).
+// reading the file into memory (load) and a durable replace (save). The read and the store's load
+// run with the speed paths and with the plain ones (PlainPaths) side by side; bench/README.md says
+// how to read them.
 #include "model/CardJson.h"
 #include "model/CardStore.h"
 #include "model/DurableFile.h"
+#include "model/PlainPaths.h"
 #include "model/WholeFile_p.h"
 
 #include <QCoreApplication>
@@ -63,14 +66,49 @@ void setLabels(benchmark::State &state, const Fixture &f)
     state.counters["MB"] = double(f.json.size()) / 1e6;
 }
 
+// range(1): 1 forces the plain paths (ordinary memory, no AVX2), 0 takes the speed paths.
+void usePaths(benchmark::State &state)
+{
+    const bool plain = state.range(1) != 0;
+    PlainPaths::setForced(plain);
+    state.SetLabel(plain ? "plain" : "fast");
+}
+
 void BM_LoadFloor_ReadFile(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)));
+    usePaths(state);
     // The bytes of the file in memory, read as the store reads them, and nothing else.
     for (auto _ : state) {
         const WholeFile file(f.path());
         benchmark::DoNotOptimize(file.bytes().data());
     }
+    PlainPaths::setForced(false);
+    setLabels(state, f);
+}
+
+void BM_LoadFloor_QFileReadAll(benchmark::State &state)
+{
+    Fixture &f = fixture(int(state.range(0)));
+    for (auto _ : state) {
+        QFile file(f.path());
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    setLabels(state, f);
+}
+
+// The store's read of cards.json, as the window's start-up makes it on a worker thread.
+void BM_Load_ReadFile(benchmark::State &state)
+{
+    Fixture &f = fixture(int(state.range(0)));
+    usePaths(state);
+    for (auto _ : state) {
+        const CardFileContents contents = CardStore::readFile(f.directory.path());
+        benchmark::DoNotOptimize(contents.cards.size());
+    }
+    PlainPaths::setForced(false);
     setLabels(state, f);
 }
 
@@ -138,7 +176,10 @@ void BM_Save_GeneralEncoder(benchmark::State &state)
 }
 
 // Argument 0: 200 cards with a 150 KB logo each; argument 1: 2,000 cards without logos.
-BENCHMARK(BM_LoadFloor_ReadFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Second argument: 0 the speed paths, 1 the plain ones.
+BENCHMARK(BM_LoadFloor_ReadFile)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFloor_QFileReadAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load_ReadFile)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load_CardStore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load_GeneralDecoder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFloor_DurableReplace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

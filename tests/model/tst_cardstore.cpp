@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +75,27 @@ private Q_SLOTS:
         QCOMPARE(CardStore(m_dir.path()).cards(), QList<CardStyle>{card});
         QVERIFY(keptCopies(m_dir.path()).isEmpty());
         QCOMPARE(QFileInfo(cardsPath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    }
+
+    // A file of several megabytes is read into huge pages, or into ordinary memory when the plain
+    // paths are forced (the tst_cardstore_plain run); either way it reads back exactly.
+    void aLargeFileReadsBackWhole()
+    {
+        QRandomGenerator random(20261217);
+        QList<CardStyle> cards;
+        for (int i = 0; i < 3; ++i) {
+            CardStyle card = cardTitled(QStringLiteral("Card %1").arg(i));
+            QByteArray logo(3 * 1024 * 1024 + 7 * i, Qt::Uninitialized);
+            for (char &byte : logo)
+                byte = char(random.bounded(256));
+            card.logoImageData = logo;
+            cards.append(card);
+        }
+        writeAll(cardsPath(), *CardJson::encodeList(cards));
+        const CardFileContents contents = CardStore::readFile(m_dir.path());
+        QVERIFY(!contents.unreadable);
+        QCOMPARE(contents.stamp, FileStamp::of(cardsPath()));
+        QCOMPARE(contents.cards, cards);
     }
 
     void upsertAppendsNewAndReplacesInPlace()
