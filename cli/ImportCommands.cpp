@@ -8,6 +8,7 @@
 #include "cli/CommandLine.h"
 #include "cli/CommandTable.h"
 #include "cli/PasswordInput_p.h"
+#include "services/errors/FailureText.h"
 #include "services/errors/TerminalText.h"
 #include "services/importing/CardImport.h"
 #include "services/importing/CatimaExport.h"
@@ -51,8 +52,8 @@ std::optional<QString> givenPassword(CommandContext &context)
 
 bool needsPassword(const CardImport::FileResult &file)
 {
-    const auto *failure = std::get_if<ImportFile::Failure>(&file.contents);
-    return failure && failure->needsPassword;
+    const auto *refusal = std::get_if<ImportFile::Refusal>(&file.contents);
+    return refusal && refusal->needsPassword;
 }
 
 // Asks at the terminal for the password of the files that need one, and reads them again with it.
@@ -94,10 +95,10 @@ void importFiles(CommandContext &context)
     if (!given && PasswordInput::canAsk() && std::any_of(files.cbegin(), files.cend(), needsPassword))
         password = askAndReadAgain(files);
 
-    const CardImport::Outcome outcome
-        = CardImport::apply(context.store(), files,
-                            password.isEmpty() ? QStringLiteral("Dați parola cu --password-file FIȘIER.") : QString());
-    for (const QString &failure : outcome.failures)
+    const CardImport::Outcome outcome = CardImport::apply(context.store(), files);
+    const QString passwordHint
+        = password.isEmpty() ? QStringLiteral("Dați parola cu --password-file FIȘIER.") : QString();
+    for (const QString &failure : CardImport::failureLines(outcome, passwordHint))
         context.err() << oneLine(QStringLiteral("Nu s-a putut importa ") + failure) << '\n';
     context.err().flush();
     // The ids are printed only once they are on disk.
@@ -132,8 +133,8 @@ void exportCards(CommandContext &context)
         return CliError{exitFailed, oneLine(QStringLiteral("Exportul nu a fost scris: %1.").arg(reason))};
     };
     const auto made = CatimaExport::writeTo(path, context.store().cards(), password, context.dataDirectory());
-    if (const auto *message = std::get_if<QString>(&made))
-        throw failed(*message);
+    if (const auto *failure = std::get_if<Failure>(&made))
+        throw failed(failureMessage(*failure));
     context.err() << oneLine(CatimaExport::summary(std::get<CatimaExport::Written>(made), path)) << '\n';
     context.err().flush();
 }

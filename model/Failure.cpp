@@ -87,6 +87,68 @@ QString failureCode(FailureReason reason)
         return QStringLiteral("portNeedsPrivilege");
     case R::listenFailed:
         return QStringLiteral("listenFailed");
+    case R::textNotUtf8:
+        return QStringLiteral("textNotUtf8");
+    case R::unclosedQuote:
+        return QStringLiteral("unclosedQuote");
+    case R::catimaVersionMissing:
+        return QStringLiteral("catimaVersionMissing");
+    case R::catimaVersionUnknown:
+        return QStringLiteral("catimaVersionUnknown");
+    case R::cardTableMissing:
+        return QStringLiteral("cardTableMissing");
+    case R::cardColumnMissing:
+        return QStringLiteral("cardColumnMissing");
+    case R::passJsonEmpty:
+        return QStringLiteral("passJsonEmpty");
+    case R::passJsonTruncated:
+        return QStringLiteral("passJsonTruncated");
+    case R::passJsonSyntax:
+        return QStringLiteral("passJsonSyntax");
+    case R::passJsonNotObject:
+        return QStringLiteral("passJsonNotObject");
+    case R::passJsonMissing:
+        return QStringLiteral("passJsonMissing");
+    case R::encryptedPass:
+        return QStringLiteral("encryptedPass");
+    case R::notImportable:
+        return QStringLiteral("notImportable");
+    case R::nothingToImport:
+        return QStringLiteral("nothingToImport");
+    case R::archiveDirectoryMissing:
+        return QStringLiteral("archiveDirectoryMissing");
+    case R::fileMissing:
+        return QStringLiteral("fileMissing");
+    case R::notRegularFile:
+        return QStringLiteral("notRegularFile");
+    case R::fileNotOpened:
+        return QStringLiteral("fileNotOpened");
+    case R::fileNotRead:
+        return QStringLiteral("fileNotRead");
+    case R::fileTooLarge:
+        return QStringLiteral("fileTooLarge");
+    case R::importStopped:
+        return QStringLiteral("importStopped");
+    case R::notShareLink:
+        return QStringLiteral("notShareLink");
+    case R::shareLinkValueMissing:
+        return QStringLiteral("shareLinkValueMissing");
+    case R::shareLinkBadEncoding:
+        return QStringLiteral("shareLinkBadEncoding");
+    case R::shareLinkFieldMissing:
+        return QStringLiteral("shareLinkFieldMissing");
+    case R::exportNotMade:
+        return QStringLiteral("exportNotMade");
+    case R::exportEntryNotAdded:
+        return QStringLiteral("exportEntryNotAdded");
+    case R::exportNotFinished:
+        return QStringLiteral("exportNotFinished");
+    case R::exportNotReadBack:
+        return QStringLiteral("exportNotReadBack");
+    case R::exportNotWritten:
+        return QStringLiteral("exportNotWritten");
+    case R::outputRefused:
+        return QStringLiteral("outputRefused");
     }
     return {};
 }

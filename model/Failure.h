@@ -58,6 +58,39 @@ enum class FailureReason {
     addressNotLocal, ///< the address is not one of this computer's
     portNeedsPrivilege, ///< the port is below the unprivileged range
     listenFailed, ///< any other refusal of the system (detail: its error number)
+
+    // Imports and exports: reading a pass, a bundle, a Catima export or share link; writing an export.
+    textNotUtf8, ///< a CSV text is not UTF-8
+    unclosedQuote, ///< a quoted CSV field is never closed (detail: the character where it opens, from 1)
+    catimaVersionMissing, ///< a catima.csv of version 2 does not begin with its version line
+    catimaVersionUnknown, ///< a catima.csv of a version other than 1 and 2 (detail: the version)
+    cardTableMissing, ///< a catima.csv without a table of cards
+    cardColumnMissing, ///< the table of cards lacks a column it needs (detail: the column's name)
+    passJsonEmpty, ///< pass.json is empty or only white space
+    passJsonTruncated, ///< pass.json ends in the middle of its JSON text
+    passJsonSyntax, ///< pass.json is not JSON (detail: QJsonParseError's code, a space, the byte offset)
+    passJsonNotObject, ///< pass.json is JSON but not an object
+    passJsonMissing, ///< a pass without pass.json
+    encryptedPass, ///< a pass whose files are encrypted
+    notImportable, ///< a file that is neither a pass, a bundle of passes nor a Catima export
+    nothingToImport, ///< an archive with neither pass.json, catima.csv nor passes
+    archiveDirectoryMissing, ///< a ZIP long enough for its end record whose directory is missing
+    fileMissing, ///< the file does not exist
+    notRegularFile, ///< a folder, a FIFO or a device (detail: the file system's own words for it)
+    fileNotOpened, ///< the file cannot be opened
+    fileNotRead, ///< the file cannot be read
+    fileTooLarge, ///< a file over a limit (detail: the limit in MiB)
+    importStopped, ///< the progress function asked to stop
+    notShareLink, ///< not a Catima share link
+    shareLinkValueMissing, ///< a parameter of a share link without a value (detail: the parameter)
+    shareLinkBadEncoding, ///< a value of a share link that is not form-encoded (detail: its name)
+    shareLinkFieldMissing, ///< a share link without store, note or cardid (detail: the missing one)
+    exportNotMade, ///< libzip cannot begin the archive (detail: libzip's message)
+    exportEntryNotAdded, ///< libzip cannot add an entry (detail: its name, then libzip's message in parentheses)
+    exportNotFinished, ///< libzip cannot finish the archive (detail: libzip's message)
+    exportNotReadBack, ///< the archive made in memory cannot be read back
+    exportNotWritten, ///< the export file cannot be replaced (detail: OutputTarget::describeError())
+    outputRefused, ///< the output must not or could not be written (detail: OutputTarget's own sentence)
 };
 
 /// A failure of synchronous code: the reason and a precise detail (a file name, a limit, a library's

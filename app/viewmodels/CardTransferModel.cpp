@@ -3,6 +3,7 @@
 
 #include "app/viewmodels/CardTransferModel.h"
 
+#include "services/errors/FailureText.h"
 #include "services/importing/CardImport.h"
 #include "services/importing/CatimaExport.h"
 #include "services/importing/CatimaShareLink.h"
@@ -131,8 +132,8 @@ void CardTransferModel::startImport(const QStringList &paths, const QString &pas
         const QList<CardImport::FileResult> results = watcher->result();
         QStringList locked;
         for (const CardImport::FileResult &file : results) {
-            const auto *failure = std::get_if<ImportFile::Failure>(&file.contents);
-            if (failure && failure->needsPassword)
+            const auto *refusal = std::get_if<ImportFile::Refusal>(&file.contents);
+            if (refusal && refusal->needsPassword)
                 locked.append(file.path);
         }
         // Files are read on the worker; the cards join the store here, where the store lives.
@@ -140,9 +141,9 @@ void CardTransferModel::startImport(const QStringList &paths, const QString &pas
         bool failed = false;
         if (m_store) {
             const CardImport::Outcome outcome = CardImport::apply(*m_store, results);
-            failed = !outcome.failures.isEmpty() || !outcome.saveError.isEmpty();
+            failed = !outcome.refused.isEmpty() || !outcome.saveError.isEmpty();
             text = outcome.saveError.isEmpty() ? outcome.counts.summary() : outcome.saveError;
-            for (const QString &line : outcome.failures)
+            for (const QString &line : CardImport::failureLines(outcome))
                 text += QStringLiteral("\nNu s-a putut importa ") + line;
         }
         setBusy(false);
@@ -180,21 +181,21 @@ void CardTransferModel::exportCatima(const QUrl &url)
         path += QStringLiteral(".zip");
     setBusy(true);
     setProgress(0);
-    using Result = std::variant<CatimaExport::Written, QString>;
-    auto *watcher = new QFutureWatcher<Result>(this);
+    using Written = Result<CatimaExport::Written>;
+    auto *watcher = new QFutureWatcher<Written>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
         watcher->deleteLater();
-        const Result result = watcher->result();
+        const Written result = watcher->result();
         setBusy(false);
-        if (const auto *message = std::get_if<QString>(&result))
-            setOutcome(QStringLiteral("Exportul nu a fost scris: ") + *message, true);
+        if (const auto *failure = std::get_if<Failure>(&result))
+            setOutcome(QStringLiteral("Exportul nu a fost scris: ") + failureMessage(*failure), true);
         else
             setOutcome(CatimaExport::summary(std::get<CatimaExport::Written>(result), path), false);
     });
     // The worker gets its own copy of the list: the store may change meanwhile.
     // Written only where it should be: not over a folder, a device or the store's own cards.json.
     const QString dataDirectory = QFileInfo(m_store->filePath()).absolutePath();
-    watcher->setFuture(QtConcurrent::run([path, dataDirectory, cards = m_store->cards()]() -> Result {
+    watcher->setFuture(QtConcurrent::run([path, dataDirectory, cards = m_store->cards()]() -> Written {
         return CatimaExport::writeTo(path, cards, {}, dataDirectory);
     }));
 }

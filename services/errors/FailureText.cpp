@@ -4,6 +4,9 @@
 #include "services/errors/FailureText.h"
 
 #include "archive/ZipLimits.h"
+#include "archive/ZipReader.h"
+
+#include <QJsonParseError>
 
 namespace tessera {
 
@@ -12,6 +15,63 @@ namespace {
 QString mebibytes(qsizetype bytes)
 {
     return QString::number(ZipLimits::inMebibytes(bytes));
+}
+
+QString linkPrefix()
+{
+    return QStringLiteral("linkul de la Catima nu poate fi citit: ");
+}
+
+/// The words for pass.json that is not JSON, from the detail of passJsonSyntax: the code of
+/// QJsonParseError, a space, and the byte where the parser stopped.
+QString jsonSyntaxMessage(const QString &detail)
+{
+    const int code = detail.section(u' ', 0, 0).toInt();
+    const QString offset = detail.section(u' ', 1, 1);
+    QString words;
+    switch (QJsonParseError::ParseError(code)) {
+    case QJsonParseError::IllegalUTF8String:
+        words = QStringLiteral("textul nu este UTF-8 valid");
+        break;
+    case QJsonParseError::DeepNesting:
+        words = QStringLiteral("are prea multe niveluri de obiecte și liste unele în altele");
+        break;
+    case QJsonParseError::DocumentTooLarge:
+        words = QStringLiteral("este prea mare");
+        break;
+    case QJsonParseError::UnterminatedObject:
+        words = QStringLiteral("un obiect nu se închide");
+        break;
+    case QJsonParseError::UnterminatedArray:
+        words = QStringLiteral("o listă nu se închide");
+        break;
+    case QJsonParseError::UnterminatedString:
+        words = QStringLiteral("un text nu se închide");
+        break;
+    case QJsonParseError::MissingNameSeparator:
+        words = QStringLiteral("lipsește „:” după un nume");
+        break;
+    case QJsonParseError::MissingValueSeparator:
+        words = QStringLiteral("lipsește „,” între două valori");
+        break;
+    case QJsonParseError::IllegalNumber:
+    case QJsonParseError::TerminationByNumber:
+        words = QStringLiteral("un număr nu este scris corect");
+        break;
+    case QJsonParseError::IllegalEscapeSequence:
+        words = QStringLiteral("o secvență cu „\\” nu este validă");
+        break;
+    case QJsonParseError::GarbageAtEnd:
+        words = QStringLiteral("după obiectul JSON mai urmează text");
+        break;
+    case QJsonParseError::MissingObject:
+        words = QStringLiteral("nu începe cu un obiect JSON");
+        break;
+    default:
+        words = QStringLiteral("o valoare nu este scrisă corect");
+        break;
+    }
+    return QStringLiteral("pass.json nu este JSON valid: %1 (la octetul %2)").arg(words, offset);
 }
 
 } // namespace
@@ -108,14 +168,152 @@ QString describeFailure(FailureReason reason)
         return QStringLiteral("portul cere drepturi de administrator");
     case R::listenFailed:
         return QStringLiteral("eroarea de sistem");
+
+    // Imports and exports
+    case R::textNotUtf8:
+        return QStringLiteral("textul nu este UTF-8");
+    case R::unclosedQuote:
+        return QStringLiteral("un câmp între ghilimele nu se închide");
+    case R::catimaVersionMissing:
+        return QStringLiteral("catima.csv nu începe cu versiunea formatului");
+    case R::catimaVersionUnknown:
+        return QStringLiteral("versiunea exportului Catima nu este cunoscută (se citesc versiunile 1 și 2)");
+    case R::cardTableMissing:
+        return QStringLiteral("catima.csv nu are tabelul cardurilor");
+    case R::cardColumnMissing:
+        return QStringLiteral("tabelul cardurilor din catima.csv nu are o coloană necesară");
+    case R::passJsonEmpty:
+        return QStringLiteral("pass.json este gol");
+    case R::passJsonTruncated:
+        return QStringLiteral("pass.json este trunchiat: se termină în mijlocul textului JSON");
+    case R::passJsonSyntax:
+        return QStringLiteral("pass.json nu este JSON valid");
+    case R::passJsonNotObject:
+        return QStringLiteral("pass.json nu este un obiect JSON");
+    case R::passJsonMissing:
+        return QStringLiteral("lipsește pass.json");
+    case R::encryptedPass:
+        return QStringLiteral("pass-ul este criptat, iar pass-urile criptate nu pot fi importate");
+    case R::notImportable:
+        return QStringLiteral("nu este un pass, un pachet de pass-uri sau un export Catima");
+    case R::nothingToImport:
+        return QStringLiteral("arhiva nu are nici pass.json, nici catima.csv, nici pass-uri");
+    case R::archiveDirectoryMissing:
+        return QStringLiteral("arhiva ZIP este trunchiată sau deteriorată: cuprinsul de la sfârșitul ei lipsește");
+    case R::fileMissing:
+        return QStringLiteral("fișierul nu există");
+    case R::notRegularFile:
+        return QStringLiteral("nu este un fișier obișnuit");
+    case R::fileNotOpened:
+        return QStringLiteral("fișierul nu poate fi deschis");
+    case R::fileNotRead:
+        return QStringLiteral("fișierul nu poate fi citit");
+    case R::fileTooLarge:
+        return QStringLiteral("fișierul este prea mare");
+    case R::importStopped:
+        return QStringLiteral("citirea a fost oprită");
+    case R::notShareLink:
+        return QStringLiteral("linkul de la Catima nu poate fi citit: nu este un link de partajare Catima");
+    case R::shareLinkValueMissing:
+        return QStringLiteral("linkul de la Catima nu poate fi citit: un parametru nu are valoare");
+    case R::shareLinkBadEncoding:
+        return QStringLiteral("linkul de la Catima nu poate fi citit: o valoare nu este codificată corect");
+    case R::shareLinkFieldMissing:
+        return QStringLiteral("linkul de la Catima nu poate fi citit: lipsește un câmp obligatoriu");
+    case R::exportNotMade:
+    case R::exportEntryNotAdded:
+    case R::exportNotFinished:
+        return QStringLiteral("arhiva nu poate fi făcută");
+    case R::exportNotReadBack:
+        return QStringLiteral("arhiva nu poate fi citită înapoi din memorie");
+    case R::exportNotWritten:
+        return QStringLiteral("exportul nu poate fi scris");
+    case R::outputRefused:
+        return QStringLiteral("fișierul nu poate fi scris");
     }
     return {};
 }
 
 QString failureMessage(const Failure &failure)
 {
+    using R = FailureReason;
+    const QString &detail = failure.detail;
+    if (!detail.isEmpty()) {
+        // Reasons whose detail sits inside the sentence rather than after it.
+        switch (failure.reason) {
+        case R::unclosedQuote:
+            return QStringLiteral("un câmp între ghilimele nu se închide (de la caracterul %1)").arg(detail);
+        case R::catimaVersionUnknown:
+            return QStringLiteral("versiunea %1 a exportului Catima nu este cunoscută (se citesc versiunile 1 și 2)")
+                .arg(detail);
+        case R::cardColumnMissing:
+            return QStringLiteral("tabelul cardurilor din catima.csv nu are coloana „%1”").arg(detail);
+        case R::passJsonSyntax:
+            return jsonSyntaxMessage(detail);
+        case R::fileTooLarge:
+            return QStringLiteral("fișierul depășește %1 MiB").arg(detail);
+        case R::shareLinkValueMissing:
+            return linkPrefix() + QStringLiteral("„%1” nu are valoare").arg(detail);
+        case R::shareLinkBadEncoding:
+            return linkPrefix() + QStringLiteral("valoarea lui „%1” nu este codificată corect").arg(detail);
+        case R::shareLinkFieldMissing:
+            return linkPrefix() + QStringLiteral("lipsește „%1”").arg(detail);
+        case R::exportNotFinished:
+            return QStringLiteral("arhiva nu poate fi făcută: scrierea (%1)").arg(detail);
+        case R::notRegularFile:
+        case R::outputRefused:
+            // The file system's or the output's own sentence.
+            return detail;
+        default:
+            break;
+        }
+    }
     const QString text = describeFailure(failure.reason);
-    return failure.detail.isEmpty() ? text : text + QStringLiteral(": ") + failure.detail;
+    return detail.isEmpty() ? text : text + QStringLiteral(": ") + detail;
+}
+
+QString importFailureMessage(const Failure &failure, const ZipLimits &limits)
+{
+    using R = FailureReason;
+    const auto entry = [&] { return QStringLiteral("„%1”").arg(ZipReader::entryName(failure)); };
+    switch (failure.reason) {
+    case R::archiveTooLarge:
+        return QStringLiteral("fișierul depășește %1 MiB").arg(mebibytes(limits.archiveSize));
+    case R::notAnArchive:
+        return QStringLiteral("nu este o arhivă ZIP");
+    case R::tooManyEntries:
+        return QStringLiteral("arhiva are mai mult de %1 de fișiere").arg(limits.entries);
+    case R::unsafeName:
+        return QStringLiteral("un nume din arhivă are o cale nepermisă sau este gol: ") + entry();
+    case R::duplicateName: {
+        const QString text = describeFailure(failure.reason);
+        return ZipReader::entryName(failure).isEmpty() ? text : text + QStringLiteral(": ") + entry();
+    }
+    case R::unsupportedEntry:
+        return QStringLiteral("un fișier din arhivă este comprimat sau criptat cu o metodă necunoscută: ") + entry();
+    case R::entryTooLarge:
+        return QStringLiteral("un fișier din arhivă depășește %1 MiB: ").arg(mebibytes(limits.entrySize)) + entry();
+    case R::contentTooLarge:
+        return QStringLiteral("conținutul arhivei depășește %1 MiB").arg(mebibytes(limits.contentSize));
+    case R::sizeMismatch:
+    case R::corruptEntry:
+        return describeFailure(failure.reason) + QStringLiteral(": ") + entry();
+    case R::noSuchEntry:
+        return QStringLiteral("lipsește ") + entry();
+    case R::truncatedArchive:
+    case R::damagedArchive:
+    case R::passwordNeeded:
+    case R::wrongPassword:
+    case R::undecryptable:
+    case R::budgetExhausted:
+        return describeFailure(failure.reason);
+    case R::textNotUtf8:
+    case R::unclosedQuote:
+        // The one CSV file an import reads.
+        return QStringLiteral("catima.csv nu poate fi citit: ") + failureMessage(failure);
+    default:
+        return failureMessage(failure);
+    }
 }
 
 } // namespace tessera

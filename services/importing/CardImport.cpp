@@ -4,6 +4,7 @@
 #include "services/importing/CardImport.h"
 
 #include "model/CardStore.h"
+#include "services/errors/FailureText.h"
 #include "services/importing/CatimaShareLink.h"
 
 #include <QFileInfo>
@@ -29,8 +30,8 @@ QList<FileResult> readFiles(const QStringList &paths, const QString &password, c
             results.append({path, CatimaShareLink::read(path)});
         else
             results.append({path, ImportFile::readFile(path, password, progress ? within : ImportFile::Progress())});
-        const auto *failure = std::get_if<ImportFile::Failure>(&results.last().contents);
-        if (failure && failure->stopped)
+        const auto *refusal = std::get_if<ImportFile::Refusal>(&results.last().contents);
+        if (refusal && refusal->stopped())
             break;
         if (progress && !progress(before + steps, total))
             break;
@@ -38,22 +39,38 @@ QList<FileResult> readFiles(const QStringList &paths, const QString &password, c
     return results;
 }
 
-QString failureLine(const QString &path, const ImportFile::Failure &failure, const QString &passwordHint)
+QString refusalText(const ImportFile::Refusal &refusal)
+{
+    const QString text = importFailureMessage(refusal.failure, refusal.limits);
+    if (refusal.bundledPass.isEmpty())
+        return text;
+    return QStringLiteral("„%1” din pachet: %2").arg(refusal.bundledPass, text);
+}
+
+QString failureLine(const QString &path, const ImportFile::Refusal &refusal, const QString &passwordHint)
 {
     const QString name = CatimaShareLink::isShareLink(path) ? path : QFileInfo(path).fileName();
-    QString line = QStringLiteral("„%1”: %2").arg(name, failure.reason);
-    if (failure.needsPassword && !passwordHint.isEmpty())
+    QString line = QStringLiteral("„%1”: %2").arg(name, refusalText(refusal));
+    if (refusal.needsPassword && !passwordHint.isEmpty())
         line += QStringLiteral(". ") + passwordHint;
     return line;
 }
 
-Outcome apply(CardStore &store, const QList<FileResult> &files, const QString &passwordHint)
+QStringList failureLines(const Outcome &outcome, const QString &passwordHint)
+{
+    QStringList lines;
+    for (const RefusedFile &file : outcome.refused)
+        lines.append(failureLine(file.path, file.refusal, passwordHint));
+    return lines;
+}
+
+Outcome apply(CardStore &store, const QList<FileResult> &files)
 {
     Outcome outcome;
     for (const FileResult &file : files) {
-        if (const auto *failure = std::get_if<ImportFile::Failure>(&file.contents)) {
+        if (const auto *refusal = std::get_if<ImportFile::Refusal>(&file.contents)) {
             ++outcome.counts.failedFiles;
-            outcome.failures.append(failureLine(file.path, *failure, passwordHint));
+            outcome.refused.append({file.path, *refusal});
             continue;
         }
         outcome.counts += std::get<ImportFile::Contents>(file.contents).counts;

@@ -160,7 +160,7 @@ QByteArray csv(const QList<CardStyle> &cards)
     return text;
 }
 
-std::variant<Written, QString> archive(const QList<CardStyle> &cards, const QString &password)
+Result<Written> archive(const QList<CardStyle> &cards, const QString &password)
 {
     Written written;
     // Every buffer handed to libzip stays alive until zip_close() has read it.
@@ -177,16 +177,19 @@ std::variant<Written, QString> archive(const QList<CardStyle> &cards, const QStr
             zip_source_free(buffer);
         const QString message = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
-        return QStringLiteral("arhiva nu poate fi făcută: ") + message;
+        return Failure{FailureReason::exportNotMade, message};
     }
     zip_error_fini(&error);
     zip_source_keep(buffer);
-    const auto fail = [&](const QString &what) {
-        QString message
-            = QStringLiteral("arhiva nu poate fi făcută: %1 (%2)").arg(what, QString::fromUtf8(zip_strerror(zip)));
+    // The entry that could not be added (none when the archive could not be finished), and libzip's message.
+    const auto fail = [&](const QString &entry) {
+        const QString message = QString::fromUtf8(zip_strerror(zip));
+        const Failure failure = entry.isEmpty()
+            ? Failure{FailureReason::exportNotFinished, message}
+            : Failure{FailureReason::exportEntryNotAdded, QStringLiteral("%1 (%2)").arg(entry, message)};
         zip_discard(zip);
         zip_source_free(buffer);
-        return message;
+        return failure;
     };
 
     const QByteArray secret = password.toUtf8();
@@ -215,44 +218,44 @@ std::variant<Written, QString> archive(const QList<CardStyle> &cards, const QStr
         ++written.logos;
     }
     if (zip_close(zip) != 0)
-        return fail(QStringLiteral("scrierea"));
+        return fail({});
 
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_source_stat(buffer, &stat) != 0 || zip_source_open(buffer) != 0) {
         zip_source_free(buffer);
-        return QStringLiteral("arhiva nu poate fi citită înapoi din memorie");
+        return Failure{FailureReason::exportNotReadBack, {}};
     }
     written.archive.resize(qsizetype(stat.size));
     const zip_int64_t read = zip_source_read(buffer, written.archive.data(), stat.size);
     zip_source_close(buffer);
     zip_source_free(buffer);
     if (read != zip_int64_t(stat.size))
-        return QStringLiteral("arhiva nu poate fi citită înapoi din memorie");
+        return Failure{FailureReason::exportNotReadBack, {}};
     return written;
 }
 
-std::variant<Written, QString> writeFile(const QString &path, const QList<CardStyle> &cards, const QString &password)
+Result<Written> writeFile(const QString &path, const QList<CardStyle> &cards, const QString &password)
 {
     auto made = archive(cards, password);
-    if (std::holds_alternative<QString>(made))
+    if (std::holds_alternative<Failure>(made))
         return made;
     const Written &written = std::get<Written>(made);
     if (const int error = DurableFile::replace(path, written.archive, 0600); error != 0)
-        return QStringLiteral("„%1” nu poate fi scris: %2").arg(path, OutputTarget::describeError(path, error));
+        return Failure{FailureReason::exportNotWritten, OutputTarget::describeError(path, error)};
     return made;
 }
 
-std::variant<Written, QString> writeTo(const QString &path, const QList<CardStyle> &cards, const QString &password,
-                                       const QString &dataDirectory)
+Result<Written> writeTo(const QString &path, const QList<CardStyle> &cards, const QString &password,
+                        const QString &dataDirectory)
 {
     // Checked before the archive is made, and again as it is written.
     if (QString refused = OutputTarget::refusal(path, dataDirectory); !refused.isEmpty())
-        return refused;
+        return Failure{FailureReason::outputRefused, refused};
     auto made = archive(cards, password);
     if (const auto *written = std::get_if<Written>(&made)) {
         if (QString failure = OutputTarget::write(path, written->archive, 0600, dataDirectory); !failure.isEmpty())
-            return failure;
+            return Failure{FailureReason::outputRefused, failure};
     }
     return made;
 }

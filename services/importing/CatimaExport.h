@@ -4,13 +4,12 @@
 #pragma once
 
 #include "model/CardStyle.h"
+#include "model/Failure.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <variant>
 
 namespace tessera {
 
@@ -55,21 +54,21 @@ struct Written
 [[nodiscard]] QString catimaFormatName(BarcodeFormat format);
 
 /// Makes the whole ZIP. Logos that are not PNG are converted to PNG. With a `password`, every entry
-/// is encrypted with WinZip AES-256, as Catima encrypts its own exports. Returns a Romanian message
-/// when the archive cannot be written.
-[[nodiscard]] std::variant<Written, QString> archive(const QList<CardStyle> &cards, const QString &password = {});
+/// is encrypted with WinZip AES-256, as Catima encrypts its own exports. Fails with exportNotMade,
+/// exportEntryNotAdded, exportNotFinished (libzip's message in the detail) or exportNotReadBack.
+[[nodiscard]] Result<Written> archive(const QList<CardStyle> &cards, const QString &password = {});
 
-/// archive(), then the file at `path` is replaced atomically (DurableFile). Returns the export, or a
-/// Romanian message naming the reason.
-[[nodiscard]] std::variant<Written, QString> writeFile(const QString &path, const QList<CardStyle> &cards,
-                                                       const QString &password = {});
+/// archive(), then the file at `path` is replaced atomically (DurableFile). Returns the export;
+/// fails as archive() does, or with exportNotWritten (detail: OutputTarget::describeError()).
+[[nodiscard]] Result<Written> writeFile(const QString &path, const QList<CardStyle> &cards,
+                                        const QString &password = {});
 
 /// What the command line and the window write: checks `path` (OutputTarget::refusal(), before
 /// anything is made), makes archive(), then writes it with OutputTarget::write(), never over a
-/// folder, a device or the cards.json of `dataDirectory`. Returns the export, or the Romanian reason
-/// it was not written.
-[[nodiscard]] std::variant<Written, QString> writeTo(const QString &path, const QList<CardStyle> &cards,
-                                                     const QString &password, const QString &dataDirectory);
+/// folder, a device or the cards.json of `dataDirectory`. Returns the export; fails as archive()
+/// does, or with outputRefused, its detail the sentence of OutputTarget.
+[[nodiscard]] Result<Written> writeTo(const QString &path, const QList<CardStyle> &cards, const QString &password,
+                                      const QString &dataDirectory);
 
 /// The Romanian summary of an export to `path`, for example "2 carduri exportate în „carduri.zip”.",
 /// followed by a sentence for each card left out ("„Bibliotecă” nu are cod; nu a fost exportat."),

@@ -122,11 +122,11 @@ bool looksLikeCsv(QByteArrayView bytes)
     });
 }
 
-std::variant<Cards, QString> read(QByteArrayView csv, const IconSource &icon)
+Result<Cards> read(QByteArrayView csv, const IconSource &icon)
 {
     auto parsed = Csv::parse(csv);
-    if (auto *message = std::get_if<QString>(&parsed))
-        return QStringLiteral("catima.csv nu poate fi citit: ") + *message;
+    if (auto *failure = std::get_if<Failure>(&parsed))
+        return *failure;
     const QList<QStringList> &records = std::get<QList<QStringList>>(parsed);
 
     Cards result;
@@ -141,7 +141,7 @@ std::variant<Cards, QString> read(QByteArrayView csv, const IconSource &icon)
     } else if (version == 2) {
         const QList<Section> parts = sections(records);
         if (parts.isEmpty() || parts.first().size() != 1 || parts.first().first().size() != 1)
-            return QStringLiteral("catima.csv nu începe cu versiunea formatului");
+            return Failure{FailureReason::catimaVersionMissing, {}};
         // After the version: the groups ("_id"), the cards, the links ("cardId,groupId"), each
         // found by its header; a section that is missing holds nothing.
         for (qsizetype i = 1; i < parts.size(); ++i) {
@@ -152,11 +152,10 @@ std::variant<Cards, QString> read(QByteArrayView csv, const IconSource &icon)
                 cards = parts.at(i);
         }
     } else {
-        return QStringLiteral("versiunea %1 a exportului Catima nu este cunoscută (se citesc versiunile 1 și 2)")
-            .arg(version);
+        return Failure{FailureReason::catimaVersionUnknown, QString::number(version)};
     }
     if (cards.isEmpty())
-        return QStringLiteral("catima.csv nu are tabelul cardurilor");
+        return Failure{FailureReason::cardTableMissing, {}};
 
     QHash<QString, qsizetype> column;
     const QStringList &header = cards.first();
@@ -164,8 +163,7 @@ std::variant<Cards, QString> read(QByteArrayView csv, const IconSource &icon)
         column.insert(header.at(i).trimmed(), i);
     for (const char *required : {"_id", "store", "cardid"}) {
         if (!column.contains(QLatin1StringView(required)))
-            return QStringLiteral("tabelul cardurilor din catima.csv nu are coloana „%1”")
-                .arg(QLatin1StringView(required));
+            return Failure{FailureReason::cardColumnMissing, QLatin1StringView(required).toString()};
     }
 
     for (qsizetype row = 1; row < cards.size(); ++row) {

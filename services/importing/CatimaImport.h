@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/CardStyle.h"
+#include "model/Failure.h"
 #include "services/importing/ImportCounts.h"
 
 #include <QByteArray>
@@ -12,7 +13,6 @@
 
 #include <functional>
 #include <optional>
-#include <variant>
 
 namespace tessera {
 
@@ -52,10 +52,11 @@ using IconSource = std::function<std::optional<QByteArray>(const QString &id)>;
 /// from headercolor, black or white text by contrast, no gradient, logo from `icon`. Notes,
 /// balances, dates, stars, archive flags and groups are counted, not kept. Version 2 is the
 /// version line, then tables separated by empty lines (groups, cards, links); version 1 is the card
-/// table alone. Any column may be missing but "_id", "store" and "cardid". Returns a Romanian
-/// message when the text is not CSV, the version is neither 1 nor 2, there is no card table, or its
-/// header lacks "_id", "store" or "cardid".
-[[nodiscard]] std::variant<Cards, QString> read(QByteArrayView csv, const IconSource &icon = {});
+/// table alone. Any column may be missing but "_id", "store" and "cardid". Fails with Csv::parse()'s
+/// reasons when the text is not CSV, catimaVersionUnknown (detail: the version) when it is neither
+/// 1 nor 2, catimaVersionMissing, cardTableMissing, or cardColumnMissing (detail: the column) when
+/// the header lacks "_id", "store" or "cardid".
+[[nodiscard]] Result<Cards> read(QByteArrayView csv, const IconSource &icon = {});
 
 } // namespace CatimaImport
 

@@ -54,9 +54,9 @@ std::optional<QString> formDecoded(QByteArray value)
     return QString::fromUtf8(QByteArray::fromPercentEncoding(value));
 }
 
-ImportFile::Failure refused(const QString &why)
+ImportFile::Refusal refused(FailureReason reason, const QString &detail = {})
 {
-    return ImportFile::Failure{QStringLiteral("linkul de la Catima nu poate fi citit: ") + why, false};
+    return ImportFile::Refusal{{reason, detail}};
 }
 
 } // namespace
@@ -104,10 +104,10 @@ bool isShareLink(QStringView text)
     return false;
 }
 
-std::variant<ImportFile::Contents, ImportFile::Failure> read(QStringView text)
+std::variant<ImportFile::Contents, ImportFile::Refusal> read(QStringView text)
 {
     if (!isShareLink(text))
-        return refused(QStringLiteral("nu este un link de partajare Catima"));
+        return refused(FailureReason::notShareLink);
     const QUrl url(text.trimmed().toString(), QUrl::StrictMode);
     QHash<QString, QString> values;
     // Old links: the query, decoded as Android's getQueryParameter() does ("+" is a space).
@@ -121,17 +121,16 @@ std::variant<ImportFile::Contents, ImportFile::Failure> read(QStringView text)
         for (const QByteArray &pair : fragment.split('&')) {
             const qsizetype equals = pair.indexOf('=');
             if (equals < 0)
-                return refused(QStringLiteral("„%1” nu are valoare").arg(QString::fromUtf8(pair)));
+                return refused(FailureReason::shareLinkValueMissing, QString::fromUtf8(pair));
             const std::optional<QString> value = formDecoded(pair.mid(equals + 1));
             if (!value)
-                return refused(QStringLiteral("valoarea lui „%1” nu este codificată corect")
-                                   .arg(QString::fromUtf8(pair.left(equals))));
+                return refused(FailureReason::shareLinkBadEncoding, QString::fromUtf8(pair.left(equals)));
             values.insert(QString::fromUtf8(pair.left(equals)), *value);
         }
     }
     for (const char *required : {"store", "note", "cardid"}) {
         if (!values.contains(QLatin1StringView(required)))
-            return refused(QStringLiteral("lipsește „%1”").arg(QLatin1StringView(required)));
+            return refused(FailureReason::shareLinkFieldMissing, QLatin1StringView(required).toString());
     }
     // The card is made as a Catima export's card is: a table of one card, version 1.
     // (A link carries no star, last use or archive flag.)
@@ -141,8 +140,8 @@ std::variant<ImportFile::Contents, ImportFile::Failure> read(QStringView text)
         row.append(column == u"_id" ? QStringLiteral("1") : values.value(column));
     const QByteArray csv = Csv::record(columns) + Csv::record(row);
     const auto cards = CatimaImport::read(csv);
-    if (const auto *message = std::get_if<QString>(&cards))
-        return refused(*message);
+    if (const auto *failure = std::get_if<Failure>(&cards))
+        return ImportFile::Refusal{*failure};
     const auto &read = std::get<CatimaImport::Cards>(cards);
     return ImportFile::Contents{read.cards, read.counts};
 }

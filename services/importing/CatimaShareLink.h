@@ -36,9 +36,11 @@ namespace CatimaShareLink {
 [[nodiscard]] bool isShareLink(QStringView text);
 
 /// Reads a share link as Catima does, parameters of the query first and those of the fragment over
-/// them, and makes its card by the rules of a Catima export (CatimaImport::read). Refuses a link
-/// without store, note or cardid, or with a value that is not form-encoded, with a Romanian reason.
-[[nodiscard]] std::variant<ImportFile::Contents, ImportFile::Failure> read(QStringView text);
+/// them, and makes its card by the rules of a Catima export (CatimaImport::read). Refuses a text that
+/// is no share link (notShareLink), a parameter without a value (shareLinkValueMissing), a value that
+/// is not form-encoded (shareLinkBadEncoding) and a link without store, note or cardid
+/// (shareLinkFieldMissing), each detail naming the parameter.
+[[nodiscard]] std::variant<ImportFile::Contents, ImportFile::Refusal> read(QStringView text);
 
 } // namespace CatimaShareLink
 

@@ -9,14 +9,14 @@ namespace tessera {
 
 namespace Csv {
 
-std::variant<QList<QStringList>, QString> parse(QByteArrayView bytes)
+Result<QList<QStringList>> parse(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        return QStringLiteral("textul nu este UTF-8");
+        return Failure{FailureReason::textNotUtf8, {}};
 
     QList<QStringList> records;
     QStringList fields;
@@ -55,7 +55,7 @@ std::variant<QList<QStringList>, QString> parse(QByteArrayView bytes)
                 field += text[i++];
             }
             if (!closed)
-                return QStringLiteral("un câmp între ghilimele nu se închide (de la caracterul %1)").arg(start + 1);
+                return Failure{FailureReason::unclosedQuote, QString::number(start + 1)};
             inRecord = true;
             fieldStart = false;
             continue;

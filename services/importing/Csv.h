@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <variant>
+#include "model/Failure.h"
 
 namespace tessera {
 
@@ -20,9 +20,9 @@ namespace Csv {
 /// line breaks; lines end in CRLF or LF; a leading byte order mark is skipped. An empty line is an
 /// empty record (no fields), so that callers can find sections separated by empty lines; a line
 /// with one empty quoted field ("") is a record with one empty field. A last line without a line
-/// end counts as a record. Returns the records, or a Romanian message when the text is not UTF-8
-/// or a quoted field is never closed.
-[[nodiscard]] std::variant<QList<QStringList>, QString> parse(QByteArrayView bytes);
+/// end counts as a record. Returns the records; fails with textNotUtf8, or unclosedQuote (its detail
+/// the character, counted from 1, where the field opens).
+[[nodiscard]] Result<QList<QStringList>> parse(QByteArrayView bytes);
 
 /// Writes one record ending in CRLF. A field is quoted when it holds a comma, a quote, a line break
 /// leading or trailing spaces, or begins with a byte order mark; quotes inside are doubled.

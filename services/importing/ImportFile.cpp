@@ -27,76 +27,21 @@ QString mebibytes(qsizetype bytes)
     return QString::number(ZipLimits::inMebibytes(bytes));
 }
 
-QString quotedEntry(const tessera::Failure &failure)
-{
-    return QStringLiteral("„%1”").arg(ZipReader::entryName(failure));
-}
-
-/// The Romanian words for what the reader refused, naming the limits it was opened with and the
-/// budget of the file.
-QString archiveText(const tessera::Failure &failure, const ZipLimits &limits, const ZipReader::Budget &budget,
-                    qsizetype archiveSize)
-{
-    using R = FailureReason;
-    switch (failure.reason) {
-    case R::archiveTooLarge:
-        return QStringLiteral("fișierul depășește %1 MiB").arg(mebibytes(limits.archiveSize));
-    case R::truncatedArchive:
-        // Shorter than the end record alone, or with the directory at its end missing.
-        return archiveSize < 22
-            ? QStringLiteral("arhiva ZIP este trunchiată")
-            : QStringLiteral("arhiva ZIP este trunchiată sau deteriorată: cuprinsul de la sfârșitul ei lipsește");
-    case R::damagedArchive:
-        return QStringLiteral("arhiva ZIP este deteriorată: cuprinsul ei nu se potrivește cu fișierele din ea");
-    case R::tooManyEntries:
-        return QStringLiteral("arhiva are mai mult de %1 de fișiere").arg(limits.entries);
-    case R::unsafeName:
-        return QStringLiteral("un nume din arhivă are o cale nepermisă sau este gol: ") + quotedEntry(failure);
-    case R::duplicateName: {
-        const QString text = QStringLiteral("un nume apare de două ori în arhivă");
-        return ZipReader::entryName(failure).isEmpty() ? text : text + QStringLiteral(": ") + quotedEntry(failure);
-    }
-    case R::unsupportedEntry:
-        return QStringLiteral("un fișier din arhivă este comprimat sau criptat cu o metodă necunoscută: ")
-            + quotedEntry(failure);
-    case R::entryTooLarge:
-        return QStringLiteral("un fișier din arhivă depășește %1 MiB: ").arg(mebibytes(limits.entrySize))
-            + quotedEntry(failure);
-    case R::contentTooLarge:
-        return QStringLiteral("conținutul arhivei depășește %1 MiB").arg(mebibytes(limits.contentSize));
-    case R::budgetExhausted:
-        return QStringLiteral("dezarhivat, fișierul depășește %1 MiB, cât poate avea un fișier importat")
-            .arg(mebibytes(budget.limit()));
-    case R::sizeMismatch:
-        return QStringLiteral("un fișier din arhivă are altă mărime decât cea declarată: ") + quotedEntry(failure);
-    case R::corruptEntry:
-        return QStringLiteral("un fișier din arhivă este deteriorat: ") + quotedEntry(failure);
-    case R::noSuchEntry:
-        return QStringLiteral("lipsește ") + quotedEntry(failure);
-    case R::passwordNeeded:
-        return QStringLiteral("arhiva este criptată și se deschide doar cu parola ei");
-    case R::wrongPassword:
-        return QStringLiteral("parola nu este bună");
-    case R::undecryptable:
-        return QStringLiteral("parola nu este bună sau arhiva este deteriorată");
-    default:
-        return QStringLiteral("nu este o arhivă ZIP");
-    }
-}
-
-/// A file refused by the archive reader.
-Failure failure(const tessera::Failure &refused, const ZipLimits &limits, const ZipReader::Budget &budget,
-                qsizetype archiveSize)
+/// A file refused by the archive reader, opened with `limits`.
+Refusal failure(const tessera::Failure &refused, const ZipLimits &limits, qsizetype archiveSize)
 {
     qCDebug(lcImporting).noquote() << "archive refused:" << failureCode(refused.reason) << refused.detail;
+    // Shorter than the end record alone, a ZIP is cut short; longer, the directory at its end is missing.
+    if (refused.reason == FailureReason::truncatedArchive && archiveSize >= 22)
+        return {{FailureReason::archiveDirectoryMissing, {}}, limits};
     const bool password = refused.reason == FailureReason::passwordNeeded
         || refused.reason == FailureReason::wrongPassword || refused.reason == FailureReason::undecryptable;
-    return {archiveText(refused, limits, budget, archiveSize), password};
+    return {refused, limits, {}, password};
 }
 
-Failure stoppedFailure()
+Refusal stoppedFailure()
 {
-    return {QStringLiteral("citirea a fost oprită"), false, true};
+    return {{FailureReason::importStopped, {}}};
 }
 
 /// Tells `progress`, if any, of a step; false when it asks to stop.
@@ -106,8 +51,8 @@ bool carryOn(const Progress &progress, int done, int total)
 }
 
 /// A file of one step: a pass or a catima.csv on its own.
-std::variant<Contents, Failure> oneStep(const Progress &progress,
-                                        const std::function<std::variant<Contents, Failure>()> &step)
+std::variant<Contents, Refusal> oneStep(const Progress &progress,
+                                        const std::function<std::variant<Contents, Refusal>()> &step)
 {
     if (!carryOn(progress, 0, 1))
         return stoppedFailure();
@@ -134,27 +79,32 @@ Result<std::optional<QByteArray>> readLogo(ZipReader &zip, const QString &name)
 
 /// A pass: pass.json is read and mapped first, so that nothing else of a pass that is refused is
 /// inflated; then its best logo that LogoCheck keeps.
-std::variant<Contents, Failure> readPass(const QByteArray &bytes, ZipReader::Budget &budget)
+std::variant<Contents, Refusal> readPass(const QByteArray &bytes, ZipReader::Budget &budget)
 {
     constexpr ZipLimits limits = ZipLimits::pass();
     auto opened = ZipReader::open(bytes, limits, {}, &budget);
-    if (auto *refused = std::get_if<tessera::Failure>(&opened))
-        return Failure{failure(*refused, limits, budget, bytes.size()).reason};
-    ZipReader &zip = *std::get<std::unique_ptr<ZipReader>>(opened);
     // A pass is opened without a password: no password makes an encrypted pass readable.
+    const auto passFailure = [&](const tessera::Failure &refused) {
+        Refusal refusal = failure(refused, limits, bytes.size());
+        refusal.needsPassword = false;
+        return refusal;
+    };
     const auto entryFailure = [&](const tessera::Failure &refused) {
         if (refused.reason == FailureReason::passwordNeeded)
-            return Failure{QStringLiteral("pass-ul este criptat, iar pass-urile criptate nu pot fi importate")};
-        return Failure{failure(refused, limits, budget, bytes.size()).reason};
+            return Refusal{{FailureReason::encryptedPass, {}}};
+        return passFailure(refused);
     };
+    if (auto *refused = std::get_if<tessera::Failure>(&opened))
+        return passFailure(*refused);
+    ZipReader &zip = *std::get<std::unique_ptr<ZipReader>>(opened);
     if (!zip.contains(passJson))
-        return Failure{QStringLiteral("lipsește pass.json")};
+        return Refusal{{FailureReason::passJsonMissing, {}}};
     auto json = zip.read(passJson);
     if (auto *refused = std::get_if<tessera::Failure>(&json))
         return entryFailure(*refused);
     auto mapped = PassToCard::card(std::get<QByteArray>(json));
-    if (auto *message = std::get_if<QString>(&mapped))
-        return Failure{*message};
+    if (auto *refused = std::get_if<tessera::Failure>(&mapped))
+        return Refusal{*refused};
     json = QByteArray(); // not held while the logo is inflated
     auto &pass = std::get<PassToCard::Mapped>(mapped);
     Contents contents{{std::move(pass.card)}, pass.counts};
@@ -185,7 +135,7 @@ bool isBundledPass(const QString &name)
         && !name.startsWith(QStringLiteral("__MACOSX/"));
 }
 
-std::variant<Contents, Failure> readBundle(ZipReader &zip, ZipReader::Budget &budget, qsizetype archiveSize,
+std::variant<Contents, Refusal> readBundle(ZipReader &zip, ZipReader::Budget &budget, qsizetype archiveSize,
                                            const Progress &progress)
 {
     QStringList passes = zip.names();
@@ -198,13 +148,15 @@ std::variant<Contents, Failure> readBundle(ZipReader &zip, ZipReader::Budget &bu
         const QString &name = passes.at(done);
         auto bytes = zip.read(name);
         if (auto *refused = std::get_if<tessera::Failure>(&bytes))
-            return failure(*refused, ZipLimits::collection(), budget, archiveSize);
+            return failure(*refused, ZipLimits::collection(), archiveSize);
         auto pass = readPass(std::get<QByteArray>(bytes), budget);
         // The budget is the whole file's, not this pass's.
         if (budget.exhausted())
-            return failure({FailureReason::budgetExhausted, {}}, ZipLimits::collection(), budget, archiveSize);
-        if (auto *refused = std::get_if<Failure>(&pass))
-            return Failure{QStringLiteral("„%1” din pachet: %2").arg(name, refused->reason)};
+            return failure({FailureReason::budgetExhausted, {}}, ZipLimits::collection(), archiveSize);
+        if (auto *refused = std::get_if<Refusal>(&pass)) {
+            refused->bundledPass = name;
+            return *refused;
+        }
         auto &read = std::get<Contents>(pass);
         contents.cards.append(std::move(read.cards));
         contents.counts += read.counts;
@@ -214,8 +166,7 @@ std::variant<Contents, Failure> readBundle(ZipReader &zip, ZipReader::Budget &bu
     return contents;
 }
 
-std::variant<Contents, Failure> readCatima(ZipReader &zip, const ZipReader::Budget &budget, qsizetype archiveSize,
-                                           const Progress &progress)
+std::variant<Contents, Refusal> readCatima(ZipReader &zip, qsizetype archiveSize, const Progress &progress)
 {
     static const QRegularExpression picture(QStringLiteral("^card_(.+)_(icon|front|back)\\.png$"));
     QHash<QString, QString> iconEntries; // by the card's _id
@@ -234,7 +185,7 @@ std::variant<Contents, Failure> readCatima(ZipReader &zip, const ZipReader::Budg
         return stoppedFailure();
     auto csv = zip.read(catimaCsv);
     if (auto *refused = std::get_if<tessera::Failure>(&csv))
-        return failure(*refused, ZipLimits::collection(), budget, archiveSize);
+        return failure(*refused, ZipLimits::collection(), archiveSize);
     int done = 1;
     if (!carryOn(progress, done, total))
         return stoppedFailure();
@@ -247,7 +198,7 @@ std::variant<Contents, Failure> readCatima(ZipReader &zip, const ZipReader::Budg
         bool dropped = false;
     };
     QHash<QString, Icon> icons;
-    std::optional<Failure> failed;
+    std::optional<Refusal> failed;
     int droppedLogos = 0;
     auto read = CatimaImport::read(std::get<QByteArray>(csv), [&](const QString &id) -> std::optional<QByteArray> {
         const auto entry = iconEntries.constFind(id);
@@ -257,7 +208,7 @@ std::variant<Contents, Failure> readCatima(ZipReader &zip, const ZipReader::Budg
         if (icon == icons.cend()) {
             auto logo = readLogo(zip, *entry);
             if (auto *refused = std::get_if<tessera::Failure>(&logo)) {
-                failed = failure(*refused, ZipLimits::collection(), budget, archiveSize);
+                failed = failure(*refused, ZipLimits::collection(), archiveSize);
                 return std::nullopt;
             }
             auto &bytes = std::get<std::optional<QByteArray>>(logo);
@@ -270,8 +221,8 @@ std::variant<Contents, Failure> readCatima(ZipReader &zip, const ZipReader::Budg
     });
     if (failed)
         return *failed;
-    if (auto *message = std::get_if<QString>(&read))
-        return Failure{*message};
+    if (auto *refused = std::get_if<tessera::Failure>(&read))
+        return Refusal{*refused};
     auto &cards = std::get<CatimaImport::Cards>(read);
     cards.counts.pictures += pictures;
     cards.counts.droppedLogos += droppedLogos;
@@ -282,14 +233,14 @@ std::variant<Contents, Failure> readCatima(ZipReader &zip, const ZipReader::Budg
 }
 
 /// A catima.csv on its own, as Catima also imports it: held to the limit of one entry of an export.
-std::variant<Contents, Failure> readCatimaCsv(const QByteArray &bytes)
+std::variant<Contents, Refusal> readCatimaCsv(const QByteArray &bytes)
 {
     const qsizetype limit = ZipLimits::collection().entrySize;
     if (bytes.size() > limit)
-        return Failure{QStringLiteral("fișierul depășește %1 MiB").arg(mebibytes(limit))};
+        return Refusal{{FailureReason::fileTooLarge, mebibytes(limit)}};
     auto read = CatimaImport::read(bytes);
-    if (auto *message = std::get_if<QString>(&read))
-        return Failure{*message};
+    if (auto *refused = std::get_if<tessera::Failure>(&read))
+        return Refusal{*refused};
     auto &cards = std::get<CatimaImport::Cards>(read);
     return Contents{std::move(cards.cards), cards.counts};
 }
@@ -301,45 +252,45 @@ qsizetype inflateBudget()
     return ZipLimits::collection().contentSize;
 }
 
-std::variant<Contents, Failure> read(const QByteArray &bytes, const QString &password, const Progress &progress)
+std::variant<Contents, Refusal> read(const QByteArray &bytes, const QString &password, const Progress &progress)
 {
     if (!ZipReader::looksLikeZip(bytes)) {
         if (CatimaImport::looksLikeCsv(bytes))
             return oneStep(progress, [&] { return readCatimaCsv(bytes); });
-        return Failure{QStringLiteral("nu este un pass, un pachet de pass-uri sau un export Catima")};
+        return Refusal{{FailureReason::notImportable, {}}};
     }
     ZipReader::Budget budget(inflateBudget());
     auto opened = ZipReader::open(bytes, ZipLimits::collection(), password, &budget);
     if (auto *refused = std::get_if<tessera::Failure>(&opened))
-        return failure(*refused, ZipLimits::collection(), budget, bytes.size());
+        return failure(*refused, ZipLimits::collection(), bytes.size());
     ZipReader &zip = *std::get<std::unique_ptr<ZipReader>>(opened);
 
     if (zip.contains(passJson))
         return oneStep(progress, [&] { return readPass(bytes, budget); });
     if (zip.contains(catimaCsv))
-        return readCatima(zip, budget, bytes.size(), progress);
+        return readCatima(zip, bytes.size(), progress);
     const QStringList names = zip.names();
     if (std::any_of(names.begin(), names.end(), isBundledPass))
         return readBundle(zip, budget, bytes.size(), progress);
-    return Failure{QStringLiteral("arhiva nu are nici pass.json, nici catima.csv, nici pass-uri")};
+    return Refusal{{FailureReason::nothingToImport, {}}};
 }
 
-std::variant<Contents, Failure> readFile(const QString &path, const QString &password, const Progress &progress)
+std::variant<Contents, Refusal> readFile(const QString &path, const QString &password, const Progress &progress)
 {
     QFile file(path);
     if (!file.exists())
-        return Failure{QStringLiteral("fișierul nu există")};
+        return Refusal{{FailureReason::fileMissing, {}}};
     // A folder, a FIFO or a device is refused before it is opened: a FIFO would block forever.
     if (const std::optional<QString> refused = notRegularFileReason(path))
-        return Failure{*refused};
+        return Refusal{{FailureReason::notRegularFile, *refused}};
     if (!file.open(QIODevice::ReadOnly))
-        return Failure{QStringLiteral("fișierul nu poate fi deschis")};
+        return Refusal{{FailureReason::fileNotOpened, {}}};
     const qsizetype limit = ZipLimits::collection().archiveSize;
     if (file.size() > limit)
-        return Failure{QStringLiteral("fișierul depășește %1 MiB").arg(mebibytes(limit))};
+        return Refusal{{FailureReason::fileTooLarge, mebibytes(limit)}};
     const QByteArray bytes = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError)
-        return Failure{QStringLiteral("fișierul nu poate fi citit")};
+        return Refusal{{FailureReason::fileNotRead, {}}};
     return read(bytes, password, progress);
 }
 

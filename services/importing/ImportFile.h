@@ -3,7 +3,9 @@
 
 #pragma once
 
+#include "archive/ZipLimits.h"
 #include "model/CardStyle.h"
+#include "model/Failure.h"
 #include "services/importing/ImportCounts.h"
 
 #include <QByteArray>
@@ -27,12 +29,16 @@ struct Contents
     ImportCounts counts;
 };
 
-/// Why a file was refused.
-struct Failure
+/// Why a file was refused: the failure, and what its words need beside it (CardImport::refusalText()).
+struct Refusal
 {
-    QString reason; ///< Romanian, one line, without the file's name
+    tessera::Failure failure; ///< an archive reason keeps the reader's detail
+    ZipLimits limits = ZipLimits::collection(); ///< the limits of the archive an archive reason comes from
+    QString bundledPass; ///< the entry of the pass of a bundle that was refused, when it was one
     bool needsPassword = false; ///< an encrypted export and no password, or a wrong one
-    bool stopped = false; ///< the progress function asked to stop
+
+    /// True when the progress function asked to stop.
+    [[nodiscard]] bool stopped() const { return failure.reason == FailureReason::importStopped; }
 };
 
 /// Told how far the reading of a file has come, `done` of `total` steps (a bundle's passes, or an
@@ -51,12 +57,12 @@ using Progress = std::function<bool(int done, int total)>;
 /// logo that LogoCheck refuses is left out (the next of PassToCard::logoNames() is tried) and
 /// counted in `droppedLogos`; one that declares more than LogoCheck::maxBytes is never inflated.
 /// Any other failure refuses the whole file. `password` opens encrypted exports. When `progress`
-/// returns false, the file is refused with `stopped` set.
-[[nodiscard]] std::variant<Contents, Failure> read(const QByteArray &bytes, const QString &password = {},
+/// returns false, the file is refused with importStopped.
+[[nodiscard]] std::variant<Contents, Refusal> read(const QByteArray &bytes, const QString &password = {},
                                                    const Progress &progress = {});
 
 /// Reads the file at `path` (at most ZipLimits::collection().archiveSize bytes), then read().
-[[nodiscard]] std::variant<Contents, Failure> readFile(const QString &path, const QString &password = {},
+[[nodiscard]] std::variant<Contents, Refusal> readFile(const QString &path, const QString &password = {},
                                                        const Progress &progress = {});
 
 } // namespace ImportFile

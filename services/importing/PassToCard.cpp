@@ -102,8 +102,8 @@ std::optional<Barcode> readBarcode(const QJsonValue &value, const Texts &texts)
     return Barcode{*message, *format};
 }
 
-/// What went wrong, in Romanian words; the place in the file follows in parentheses.
-QString jsonProblem(QByteArrayView json, const QJsonParseError &error, int skipped)
+/// Why pass.json is not JSON: empty, cut short, or a syntax error at a byte of the file.
+Failure jsonProblem(QByteArrayView json, const QJsonParseError &error, int skipped)
 {
     const bool atEnd = error.offset >= json.size();
     switch (error.error) {
@@ -113,57 +113,14 @@ QString jsonProblem(QByteArrayView json, const QJsonParseError &error, int skipp
     case QJsonParseError::TerminationByNumber:
     case QJsonParseError::IllegalValue:
         if (json.trimmed().isEmpty())
-            return QStringLiteral("pass.json este gol");
+            return {FailureReason::passJsonEmpty, {}};
         if (atEnd)
-            return QStringLiteral("pass.json este trunchiat: se termină în mijlocul textului JSON");
+            return {FailureReason::passJsonTruncated, {}};
         break;
     default:
         break;
     }
-    QString words;
-    switch (error.error) {
-    case QJsonParseError::IllegalUTF8String:
-        words = QStringLiteral("textul nu este UTF-8 valid");
-        break;
-    case QJsonParseError::DeepNesting:
-        words = QStringLiteral("are prea multe niveluri de obiecte și liste unele în altele");
-        break;
-    case QJsonParseError::DocumentTooLarge:
-        words = QStringLiteral("este prea mare");
-        break;
-    case QJsonParseError::UnterminatedObject:
-        words = QStringLiteral("un obiect nu se închide");
-        break;
-    case QJsonParseError::UnterminatedArray:
-        words = QStringLiteral("o listă nu se închide");
-        break;
-    case QJsonParseError::UnterminatedString:
-        words = QStringLiteral("un text nu se închide");
-        break;
-    case QJsonParseError::MissingNameSeparator:
-        words = QStringLiteral("lipsește „:” după un nume");
-        break;
-    case QJsonParseError::MissingValueSeparator:
-        words = QStringLiteral("lipsește „,” între două valori");
-        break;
-    case QJsonParseError::IllegalNumber:
-    case QJsonParseError::TerminationByNumber:
-        words = QStringLiteral("un număr nu este scris corect");
-        break;
-    case QJsonParseError::IllegalEscapeSequence:
-        words = QStringLiteral("o secvență cu „\\” nu este validă");
-        break;
-    case QJsonParseError::GarbageAtEnd:
-        words = QStringLiteral("după obiectul JSON mai urmează text");
-        break;
-    case QJsonParseError::MissingObject:
-        words = QStringLiteral("nu începe cu un obiect JSON");
-        break;
-    default:
-        words = QStringLiteral("o valoare nu este scrisă corect");
-        break;
-    }
-    return QStringLiteral("pass.json nu este JSON valid: %1 (la octetul %2)").arg(words).arg(error.offset + skipped);
+    return {FailureReason::passJsonSyntax, QStringLiteral("%1 %2").arg(int(error.error)).arg(error.offset + skipped)};
 }
 
 } // namespace
@@ -183,7 +140,7 @@ const QStringList &logoNames()
     return names;
 }
 
-std::variant<Mapped, QString> card(QByteArrayView json)
+Result<Mapped> card(QByteArrayView json)
 {
     const int byteOrderMark = json.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     json = json.sliced(byteOrderMark);
@@ -193,7 +150,7 @@ std::variant<Mapped, QString> card(QByteArrayView json)
     if (error.error != QJsonParseError::NoError)
         return jsonProblem(json, error, byteOrderMark);
     if (!document.isObject())
-        return QStringLiteral("pass.json nu este un obiect JSON");
+        return Failure{FailureReason::passJsonNotObject, {}};
     const QJsonObject pass = document.object();
 
     Mapped mapped;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/CardStyle.h"
+#include "model/Failure.h"
 #include "services/importing/ImportCounts.h"
 
 #include <QByteArrayView>
@@ -11,7 +12,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <variant>
 
 namespace tessera {
 
@@ -41,9 +41,10 @@ struct Mapped
 /// A text holding a lone UTF-16 surrogate (a JSON escape of D800...DFFF without its pair), which
 /// no file or barcode can carry, is dropped as if the key were missing (the next fallback is taken)
 /// and counted in `droppedTexts`, a barcode's once. A style key may be missing and pass.json may
-/// start with a UTF-8 byte order mark. Returns the card, or a Romanian message, naming the cause in
-/// Romanian words, when pass.json is not JSON or not a JSON object.
-[[nodiscard]] std::variant<Mapped, QString> card(QByteArrayView passJson);
+/// start with a UTF-8 byte order mark. Returns the card; fails with passJsonEmpty, passJsonTruncated,
+/// passJsonSyntax (detail: QJsonParseError's code and the byte offset in the file, joined by a
+/// space) or passJsonNotObject.
+[[nodiscard]] Result<Mapped> card(QByteArrayView passJson);
 
 /// The names of a pass's logo, best first: logo@3x.png, logo@2x.png, logo.png (at the top of the
 /// archive; localised copies are not read).

@@ -4,6 +4,8 @@
 // Fuzzes what an import reads from outside: the CSV reader, the Catima mapping, the mapping of a
 // pass.json to a card, the pass colour reader, the logo check, and a whole file read by its content
 // (ZIP reading under limits, passwords, bundles).
+#include "services/errors/FailureText.h"
+#include "services/importing/CardImport.h"
 #include "services/importing/CatimaImport.h"
 #include "services/importing/Csv.h"
 #include "services/importing/ImportFile.h"
@@ -39,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (!std::holds_alternative<QList<QStringList>>(again) || std::get<QList<QStringList>>(again) != *parsed)
                 std::abort();
         }
-    } else if (std::get<QString>(records).isEmpty()) {
+    } else if (failureMessage(std::get<Failure>(records)).isEmpty()) {
         std::abort();
     }
 
@@ -68,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
 
     const auto read = ImportFile::read(input, QStringLiteral("parolă"));
-    if (const auto *failure = std::get_if<ImportFile::Failure>(&read); failure && failure->reason.isEmpty())
+    if (const auto *refusal = std::get_if<ImportFile::Refusal>(&read);
+        refusal && CardImport::refusalText(*refusal).isEmpty())
         std::abort();
     return 0;
 }

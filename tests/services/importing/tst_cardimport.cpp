@@ -117,7 +117,7 @@ private Q_SLOTS:
         QFETCH(QStringList, titles);
         CardStore store(freshStore());
         const auto outcome = CardImport::apply(store, CardImport::readFiles({file(name, bytes)}));
-        QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join(u'\n')));
+        QVERIFY2(outcome.refused.isEmpty(), qPrintable(CardImport::failureLines(outcome).join(u'\n')));
         QStringList stored;
         for (const CardStyle &card : store.cards())
             stored.append(card.title);
@@ -184,20 +184,19 @@ private Q_SLOTS:
             zip = peerArchive(peer, entries, archivePassword, {u"-mem=AES256"_s});
         }
         CardStore store(freshStore());
-        const auto outcome = CardImport::apply(store, CardImport::readFiles({file(u"catima.zip"_s, zip)}, password),
-                                               u"Dați parola cu --password."_s);
+        const auto outcome = CardImport::apply(store, CardImport::readFiles({file(u"catima.zip"_s, zip)}, password));
+        const QStringList failures = CardImport::failureLines(outcome, u"Dați parola cu --password."_s);
         QCOMPARE(outcome.counts.imported, imported);
         QCOMPARE(store.cards().size(), imported);
         if (message.isEmpty()) {
-            QVERIFY(outcome.failures.isEmpty());
+            QVERIFY(failures.isEmpty());
             QVERIFY(store.cards().first().logoImageData.has_value());
             return;
         }
-        QCOMPARE(outcome.failures.size(), 1);
-        QVERIFY2(outcome.failures.first().startsWith(u"„catima.zip”: "_s), qPrintable(outcome.failures.first()));
-        QVERIFY2(outcome.failures.first().contains(message), qPrintable(outcome.failures.first()));
-        QVERIFY2(outcome.failures.first().endsWith(u"Dați parola cu --password."_s),
-                 qPrintable(outcome.failures.first()));
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures.first().startsWith(u"„catima.zip”: "_s), qPrintable(failures.first()));
+        QVERIFY2(failures.first().contains(message), qPrintable(failures.first()));
+        QVERIFY2(failures.first().endsWith(u"Dați parola cu --password."_s), qPrintable(failures.first()));
     }
 
     /// A duplicate is a card with the title and organisation (trimmed, without regard to case or
@@ -294,8 +293,9 @@ private Q_SLOTS:
         const auto outcome = CardImport::apply(store, CardImport::readFiles({file(u"rău.pkpass"_s, bytes)}));
         QCOMPARE(outcome.counts.failedFiles, 1);
         QCOMPARE(outcome.counts.imported, 0);
-        QVERIFY2(outcome.failures.first().contains(reason), qPrintable(outcome.failures.first()));
-        QVERIFY(!outcome.failures.first().contains(u'\n'));
+        const QString line = CardImport::failureLines(outcome).value(0);
+        QVERIFY2(line.contains(reason), qPrintable(line));
+        QVERIFY(!line.contains(u'\n'));
         QCOMPARE(fileBytes(cardsJson), before);
         QCOMPARE(store.cards().size(), 1);
 
@@ -312,7 +312,7 @@ private Q_SLOTS:
     {
         CardStore store(freshStore());
         const auto outcome = CardImport::apply(store, CardImport::readFiles({m_dir.filePath(u"lipsă.pkpass"_s)}));
-        QCOMPARE(outcome.failures, QStringList{u"„lipsă.pkpass”: fișierul nu există"_s});
+        QCOMPARE(CardImport::failureLines(outcome), QStringList{u"„lipsă.pkpass”: fișierul nu există"_s});
         QVERIFY(!QFile::exists(store.filePath()));
     }
 
@@ -338,8 +338,8 @@ private Q_SLOTS:
 
         const auto stopped = CardImport::readFiles(paths, {}, [](int done, int) { return done < 500; });
         QCOMPARE(stopped.size(), 1);
-        const auto *failure = std::get_if<ImportFile::Failure>(&stopped.first().contents);
-        QVERIFY(failure && failure->stopped);
+        const auto *refusal = std::get_if<ImportFile::Refusal>(&stopped.first().contents);
+        QVERIFY(refusal && refusal->stopped());
     }
 };
 

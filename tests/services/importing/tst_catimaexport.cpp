@@ -3,6 +3,7 @@
 
 #include "archive/ZipReader.h"
 #include "model/CardStore.h"
+#include "services/errors/FailureText.h"
 #include "services/importing/CardImport.h"
 #include "services/importing/CatimaExport.h"
 #include "services/importing/Csv.h"
@@ -261,8 +262,8 @@ private Q_SLOTS:
         const QList<CardStyle> cards = sampleCards();
         const QString path = m_dir.filePath(u"export-%1.zip"_s.arg(password.isEmpty() ? u"plain"_s : password));
         const auto written = CatimaExport::writeFile(path, cards, password);
-        const QString *message = std::get_if<QString>(&written);
-        QVERIFY2(!message, message ? qPrintable(*message) : "");
+        const Failure *failure = std::get_if<Failure>(&written);
+        QVERIFY2(!failure, failure ? qPrintable(failureMessage(*failure)) : "");
         QCOMPARE(std::get<CatimaExport::Written>(written).logos, 2);
         QCOMPARE(CatimaExport::summary(std::get<CatimaExport::Written>(written), path),
                  u"4 carduri exportate în „%1”. Catima nu păstrează al doilea fundal, gradientul și culorile "
@@ -281,7 +282,7 @@ private Q_SLOTS:
         QDir().mkpath(folder);
         CardStore store(folder);
         const auto outcome = CardImport::apply(store, CardImport::readFiles({path}, password));
-        QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join(u'\n')));
+        QVERIFY2(outcome.refused.isEmpty(), qPrintable(CardImport::failureLines(outcome).join(u'\n')));
         QCOMPARE(store.cards().size(), cards.size());
         for (qsizetype i = 0; i < cards.size(); ++i) {
             const CardStyle &back = store.cards().at(i);
@@ -304,8 +305,10 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_dir.path()).entryList({u".replace.zip*"_s}, QDir::Hidden | QDir::Files), QStringList());
 
         const auto refused = CatimaExport::writeFile(m_dir.filePath(u"lipsă/export.zip"_s), sampleCards());
-        QVERIFY(std::holds_alternative<QString>(refused));
-        QVERIFY2(std::get<QString>(refused).contains(u"nu poate fi scris"_s), qPrintable(std::get<QString>(refused)));
+        QVERIFY(std::holds_alternative<Failure>(refused));
+        QCOMPARE(std::get<Failure>(refused).reason, FailureReason::exportNotWritten);
+        const QString text = failureMessage(std::get<Failure>(refused));
+        QVERIFY2(text.contains(u"nu poate fi scris"_s), qPrintable(text));
     }
 
     void leavesOutLogosThatAreNoPictures()

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "services/errors/FailureText.h"
 #include "services/importing/CatimaImport.h"
 
 #include <QTest>
@@ -36,8 +37,8 @@ const QByteArray exportCsv = "2\r\n"
 CatimaImport::Cards readOk(const QByteArray &csv, const CatimaImport::IconSource &icon = {})
 {
     auto result = CatimaImport::read(csv, icon);
-    if (auto *message = std::get_if<QString>(&result))
-        qFatal("refused: %s", qPrintable(*message));
+    if (auto *failure = std::get_if<Failure>(&result))
+        qFatal("refused: %s", qPrintable(failureMessage(*failure)));
     return std::get<CatimaImport::Cards>(std::move(result));
 }
 
@@ -253,8 +254,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, csv);
         QFETCH(QString, message);
         const auto result = CatimaImport::read(csv);
-        QVERIFY(std::holds_alternative<QString>(result));
-        QVERIFY2(std::get<QString>(result).contains(message), qPrintable(std::get<QString>(result)));
+        QVERIFY(std::holds_alternative<Failure>(result));
+        const QString text = importFailureMessage(std::get<Failure>(result), ZipLimits::collection());
+        QVERIFY2(text.contains(message), qPrintable(text));
     }
 };
 

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "services/importing/CardImport.h"
 #include "services/importing/CatimaShareLink.h"
 
 #include <QProcess>
@@ -133,8 +134,8 @@ private Q_SLOTS:
         const QStringList links = runJava({u"write"_s, host, path, where}, {fields.join(u' ')});
         QCOMPARE(links.size(), 1);
         const auto read = CatimaShareLink::read(links.first());
-        if (const auto *failure = std::get_if<ImportFile::Failure>(&read))
-            QFAIL(qPrintable(failure->reason));
+        if (const auto *refusal = std::get_if<ImportFile::Refusal>(&read))
+            QFAIL(qPrintable(CardImport::refusalText(*refusal)));
         const auto &contents = std::get<ImportFile::Contents>(read);
         QCOMPARE(contents.cards.size(), 1);
         const CardStyle &made = contents.cards.first();
@@ -176,9 +177,9 @@ private Q_SLOTS:
         QFETCH(QString, link);
         QFETCH(QString, reason);
         const auto read = CatimaShareLink::read(link);
-        QVERIFY(std::holds_alternative<ImportFile::Failure>(read));
-        QVERIFY2(std::get<ImportFile::Failure>(read).reason.contains(reason),
-                 qPrintable(std::get<ImportFile::Failure>(read).reason));
+        QVERIFY(std::holds_alternative<ImportFile::Refusal>(read));
+        const QString text = CardImport::refusalText(std::get<ImportFile::Refusal>(read));
+        QVERIFY2(text.contains(reason), qPrintable(text));
         // Catima refuses the same links.
         QCOMPARE(runJava({u"read"_s}, {link}).value(0), u"REFUSED"_s);
     }

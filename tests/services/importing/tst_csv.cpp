@@ -1,11 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "services/errors/FailureText.h"
 #include "services/importing/Csv.h"
 
 #include <QTest>
 
 using namespace tessera;
+using namespace Qt::StringLiterals;
 
 using Records = QList<QStringList>;
 
@@ -59,21 +61,26 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(Records, records);
         const auto parsed = Csv::parse(bytes);
-        const QString *message = std::get_if<QString>(&parsed);
-        QVERIFY2(!message, message ? qPrintable(*message) : "");
+        const Failure *failure = std::get_if<Failure>(&parsed);
+        QVERIFY2(!failure, failure ? qPrintable(failureCode(failure->reason)) : "");
         QCOMPARE(std::get<Records>(parsed), records);
     }
 
     void refusesBrokenText_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("unclosed-quote") << QByteArray("a,\"never closed\n1,2\n");
-        QTest::newRow("not-utf8") << QByteArray("Caf\xE9,1\n");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unclosed-quote") << QByteArray("a,\"never closed\n1,2\n")
+                                        << u"un câmp între ghilimele nu se închide (de la caracterul 3)"_s;
+        QTest::newRow("not-utf8") << QByteArray("Caf\xE9,1\n") << u"textul nu este UTF-8"_s;
     }
     void refusesBrokenText()
     {
         QFETCH(QByteArray, bytes);
-        QVERIFY(std::holds_alternative<QString>(Csv::parse(bytes)));
+        QFETCH(QString, message);
+        const auto parsed = Csv::parse(bytes);
+        QVERIFY(std::holds_alternative<Failure>(parsed));
+        QCOMPARE(failureMessage(std::get<Failure>(parsed)), message);
     }
 
     void writesWhatItReads()

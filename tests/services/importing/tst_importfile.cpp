@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "services/importing/CardImport.h"
 #include "services/importing/ImportFile.h"
 #include "services/importing/LogoCheck.h"
 #include "tests/fixtures/ImportFixtures.h"
@@ -56,16 +57,16 @@ const QByteArray catimaTable = "2\r\n\r\n_id\r\n\r\n_id,store,cardid,barcodetype
 ImportFile::Contents readAll(const QByteArray &bytes, const ImportFile::Progress &progress = {})
 {
     auto read = ImportFile::read(bytes, {}, progress);
-    if (auto *failure = std::get_if<ImportFile::Failure>(&read))
-        qFatal("refused: %s", qPrintable(failure->reason));
+    if (auto *refusal = std::get_if<ImportFile::Refusal>(&read))
+        qFatal("refused: %s", qPrintable(CardImport::refusalText(*refusal)));
     return std::get<ImportFile::Contents>(std::move(read));
 }
 
 QString reasonOf(const QByteArray &bytes, const ImportFile::Progress &progress = {})
 {
     const auto read = ImportFile::read(bytes, {}, progress);
-    const auto *failure = std::get_if<ImportFile::Failure>(&read);
-    return failure ? failure->reason : u"(imported)"_s;
+    const auto *refusal = std::get_if<ImportFile::Refusal>(&read);
+    return refusal ? CardImport::refusalText(*refusal) : u"(imported)"_s;
 }
 
 } // namespace
@@ -249,11 +250,11 @@ private Q_SLOTS:
             return done != stopAt;
         });
         QCOMPARE(told, calls);
-        const auto *failure = std::get_if<ImportFile::Failure>(&read);
-        QCOMPARE(failure != nullptr, stopAt >= 0);
-        if (failure) {
-            QVERIFY(failure->stopped);
-            QCOMPARE(failure->reason, u"citirea a fost oprită"_s);
+        const auto *refusal = std::get_if<ImportFile::Refusal>(&read);
+        QCOMPARE(refusal != nullptr, stopAt >= 0);
+        if (refusal) {
+            QVERIFY(refusal->stopped());
+            QCOMPARE(CardImport::refusalText(*refusal), u"citirea a fost oprită"_s);
         }
     }
 };

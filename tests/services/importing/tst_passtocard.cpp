@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "services/errors/FailureText.h"
 #include "services/importing/PassToCard.h"
 
 #include <QJsonArray>
@@ -48,8 +49,8 @@ QByteArray jsonOf(const QJsonObject &pass)
 PassToCard::Mapped mappedWithCounts(const QByteArray &json)
 {
     auto result = PassToCard::card(json);
-    if (auto *message = std::get_if<QString>(&result))
-        qFatal("refused: %s", qPrintable(*message));
+    if (auto *failure = std::get_if<Failure>(&result))
+        qFatal("refused: %s", qPrintable(failureMessage(*failure)));
     return std::get<PassToCard::Mapped>(result);
 }
 
@@ -199,8 +200,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, passJson);
         QFETCH(QString, reason);
         const auto result = PassToCard::card(passJson);
-        QVERIFY(std::holds_alternative<QString>(result));
-        QCOMPARE(std::get<QString>(result), reason);
+        QVERIFY(std::holds_alternative<Failure>(result));
+        QCOMPARE(failureMessage(std::get<Failure>(result)), reason);
     }
 
     /// A lone surrogate (an escape of D800...DFFF without its pair) is no character: no file or
