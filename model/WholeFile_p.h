@@ -15,7 +15,8 @@ namespace tessera {
 
 /// The bytes of one whole file, read into memory of its own. A large file is read into transparent
 /// huge pages where the kernel offers them, which spares the page fault per 4 KiB that filling
-/// tens of megabytes of fresh memory otherwise costs. Not copyable; the bytes live as long as it.
+/// tens of megabytes of fresh memory otherwise costs; into ordinary memory when PlainPaths::forced().
+/// Not copyable; the bytes live as long as it.
 class WholeFile
 {
 public:
