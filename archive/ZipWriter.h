@@ -18,10 +18,9 @@ namespace tessera {
 /// One file of an archive: its name (at the root or with "/" between folders) and its bytes.
 using ZipEntry = std::pair<QString, QByteArray>;
 
-/// The deflate level zipArchive() uses unless told otherwise. Measured in bench/pass on a pass without
-/// logo (147 kB of files, mostly PNG that libpng already deflated): level 1 gives 116 kB in about
-/// 2.2 ms, level 6 and 9 give 114.7 kB (1.3 % less) in about 2.8 ms, level 0 (stored blocks) keeps
-/// all 147 kB. Level 1 gets nearly all of the gain at the lowest cost.
+/// The deflate level zipArchive() uses unless told otherwise. A pass is mostly PNG that libpng has
+/// already deflated, so higher levels shrink it by little more than level 1 and cost more time
+/// (bench/pass measures both).
 inline constexpr int defaultZipCompressionLevel = 1;
 
 /// An MS-DOS time and date as ZIP headers store them.
