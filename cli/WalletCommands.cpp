@@ -40,9 +40,9 @@ QCoro::Task<QString> add(CardStyle card, QString dataDirectory, WalletService::O
         co_await WalletService::addToWallet(std::move(card), std::move(options));
     } catch (const WalletError &caught) {
         // A pass the folder could not store names the folder's reason rather than the sheet's.
-        error = presenter.error().isEmpty()
+        error = !presenter.failure()
             ? std::current_exception()
-            : std::make_exception_ptr(WalletError(caught.errorCase(), presenter.error()));
+            : std::make_exception_ptr(WalletError(caught.errorCase(), failureMessage(*presenter.failure())));
     } catch (...) {
         error = std::current_exception();
     }

@@ -149,6 +149,12 @@ QString failureCode(FailureReason reason)
         return QStringLiteral("exportNotWritten");
     case R::outputRefused:
         return QStringLiteral("outputRefused");
+    case R::unsafeSerialNumber:
+        return QStringLiteral("unsafeSerialNumber");
+    case R::walletFolderNotCreated:
+        return QStringLiteral("walletFolderNotCreated");
+    case R::passNotStored:
+        return QStringLiteral("passNotStored");
     }
     return {};
 }

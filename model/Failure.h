@@ -91,6 +91,11 @@ enum class FailureReason {
     exportNotReadBack, ///< the archive made in memory cannot be read back
     exportNotWritten, ///< the export file cannot be replaced (detail: OutputTarget::describeError())
     outputRefused, ///< the output must not or could not be written (detail: OutputTarget's own sentence)
+
+    // Storing a pass in the wallet folder.
+    unsafeSerialNumber, ///< a pass's serial number cannot name its file in the wallet (detail: the number)
+    walletFolderNotCreated, ///< the wallet folder cannot be made (detail: its path)
+    passNotStored, ///< a pass's file cannot be written (detail: its path, " – ", the system's words)
 };
 
 /// A failure of synchronous code: the reason and a precise detail (a file name, a limit, a library's

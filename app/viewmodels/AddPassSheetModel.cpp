@@ -6,6 +6,7 @@
 #include "app/viewmodels/CardVisuals.h"
 #include "app/viewmodels/PassBarcodeImage.h"
 #include "model/DurableFile.h"
+#include "services/errors/FailureText.h"
 #include "services/wallet/WalletFolder.h"
 
 #include <QDir>
@@ -94,14 +95,14 @@ QColor AddPassSheetModel::labelColor() const
 
 void AddPassSheetModel::add()
 {
-    try {
-        const QString path = WalletFolder(m_dataDirectory).store(m_pass);
-        Q_EMIT added(path);
-        Q_EMIT closeRequested();
-    } catch (const WalletFolderError &error) {
-        m_errorMessage = error.message();
+    const auto stored = WalletFolder(m_dataDirectory).store(m_pass);
+    if (const auto *failure = std::get_if<Failure>(&stored)) {
+        m_errorMessage = failureMessage(*failure);
         Q_EMIT errorMessageChanged();
+        return;
     }
+    Q_EMIT added(std::get<QString>(stored));
+    Q_EMIT closeRequested();
 }
 
 QString AddPassSheetModel::sharedPassPath() const

@@ -230,6 +230,14 @@ QString describeFailure(FailureReason reason)
         return QStringLiteral("exportul nu poate fi scris");
     case R::outputRefused:
         return QStringLiteral("fișierul nu poate fi scris");
+
+    // The wallet folder
+    case R::unsafeSerialNumber:
+        return QStringLiteral("numărul de serie nu poate fi nume de fișier");
+    case R::walletFolderNotCreated:
+        return QStringLiteral("dosarul portofelului nu poate fi creat");
+    case R::passNotStored:
+        return QStringLiteral("pass-ul nu poate fi scris");
     }
     return {};
 }
@@ -260,6 +268,15 @@ QString failureMessage(const Failure &failure)
             return linkPrefix() + QStringLiteral("lipsește „%1”").arg(detail);
         case R::exportNotFinished:
             return QStringLiteral("arhiva nu poate fi făcută: scrierea (%1)").arg(detail);
+        case R::unsafeSerialNumber:
+            return QStringLiteral("numărul de serie „%1” nu poate fi nume de fișier").arg(detail);
+        case R::walletFolderNotCreated:
+            return QStringLiteral("dosarul %1 nu poate fi creat").arg(detail);
+        case R::passNotStored: {
+            const qsizetype dash = detail.lastIndexOf(QStringLiteral(" – "));
+            return dash < 0 ? QStringLiteral("%1 nu poate fi scris").arg(detail)
+                            : QStringLiteral("%1 nu poate fi scris: %2").arg(detail.left(dash), detail.mid(dash + 3));
+        }
         case R::notRegularFile:
         case R::outputRefused:
             // The file system's or the output's own sentence.

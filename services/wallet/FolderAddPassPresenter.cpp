@@ -13,14 +13,14 @@ FolderAddPassPresenter::FolderAddPassPresenter(WalletFolder folder)
 bool FolderAddPassPresenter::present(const LoadedPass &pass)
 {
     m_storedPath.clear();
-    m_error.clear();
-    try {
-        m_storedPath = m_folder.store(pass);
-        return true;
-    } catch (const WalletFolderError &error) {
-        m_error = error.message();
+    m_failure.reset();
+    auto stored = m_folder.store(pass);
+    if (auto *failure = std::get_if<Failure>(&stored)) {
+        m_failure = *failure;
         return false;
     }
+    m_storedPath = std::get<QString>(std::move(stored));
+    return true;
 }
 
 } // namespace tessera

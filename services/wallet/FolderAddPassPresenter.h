@@ -15,18 +15,18 @@ class FolderAddPassPresenter : public AddPassPresenter
 public:
     explicit FolderAddPassPresenter(WalletFolder folder);
 
-    /// Stores the pass (WalletFolder::store). Returns false when that fails; error() says why.
+    /// Stores the pass (WalletFolder::store). Returns false when that fails; failure() says why.
     [[nodiscard]] bool present(const LoadedPass &pass) override;
 
     /// The file the last pass was stored in, or an empty text.
     [[nodiscard]] const QString &storedPath() const { return m_storedPath; }
-    /// Why the last pass could not be stored, or an empty text.
-    [[nodiscard]] const QString &error() const { return m_error; }
+    /// Why the last pass could not be stored, or nullopt.
+    [[nodiscard]] const std::optional<Failure> &failure() const { return m_failure; }
 
 private:
     WalletFolder m_folder;
     QString m_storedPath;
-    QString m_error;
+    std::optional<Failure> m_failure;
 };
 
 } // namespace tessera

@@ -51,12 +51,6 @@ StoredPass inspect(const QFileInfo &file, const PassTrust &trust)
 
 } // namespace
 
-WalletFolderError::WalletFolderError(QString message)
-    : m_message(std::move(message))
-    , m_what(m_message.toUtf8())
-{
-}
-
 WalletFolder::WalletFolder(const QString &dataDirectory)
     : m_path(QDir(dataDirectory).filePath(QStringLiteral("Wallet")))
 {
@@ -70,17 +64,15 @@ bool WalletFolder::prepare() const
     return probe.open();
 }
 
-QString WalletFolder::store(const LoadedPass &pass) const
+Result<QString> WalletFolder::store(const LoadedPass &pass) const
 {
     if (!isSafeSerialNumber(pass.serialNumber))
-        throw WalletFolderError(
-            QStringLiteral("numărul de serie „%1” nu poate fi nume de fișier").arg(pass.serialNumber));
+        return Failure{FailureReason::unsafeSerialNumber, pass.serialNumber};
     if (!QDir().mkpath(m_path))
-        throw WalletFolderError(QStringLiteral("dosarul %1 nu poate fi creat").arg(m_path));
+        return Failure{FailureReason::walletFolderNotCreated, m_path};
     const QString file = QDir(m_path).filePath(pass.serialNumber + passSuffix);
     if (const int error = DurableFile::replace(file, pass.archive, 0644); error != 0)
-        throw WalletFolderError(
-            QStringLiteral("%1 nu poate fi scris: %2").arg(file, DurableFile::describeError(error)));
+        return Failure{FailureReason::passNotStored, file + QStringLiteral(" – ") + DurableFile::describeError(error)};
     return file;
 }
 

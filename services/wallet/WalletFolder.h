@@ -12,7 +12,6 @@
 #include <QList>
 #include <QString>
 
-#include <exception>
 #include <optional>
 
 namespace tessera {
@@ -30,20 +29,6 @@ struct StoredPass
     std::optional<Failure> refusal;
 };
 
-/// A pass could not be stored in the wallet folder.
-class WalletFolderError : public std::exception
-{
-public:
-    explicit WalletFolderError(QString message);
-    /// Returns the Romanian cause, for example "numărul de serie nu poate fi nume de fișier".
-    [[nodiscard]] const QString &message() const { return m_message; }
-    [[nodiscard]] const char *what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_message;
-    QByteArray m_what;
-};
-
 /// The desktop's wallet: the folder "Wallet" in the data folder, holding one `<serialNumber>.pkpass`
 /// per pass.
 class WalletFolder
@@ -59,9 +44,10 @@ public:
     [[nodiscard]] bool prepare() const;
 
     /// Stores the pass's archive bytes as `<serialNumber>.pkpass` (mode 0644, written atomically
-    /// and durably), replacing a pass with the same serial number. Returns the file's path. Throws
-    /// WalletFolderError when the serial number is not a safe file name or the write fails.
-    QString store(const LoadedPass &pass) const;
+    /// and durably), replacing a pass with the same serial number. Returns the file's path; fails
+    /// with unsafeSerialNumber when the serial number is not a safe file name,
+    /// walletFolderNotCreated, or passNotStored when the write fails.
+    [[nodiscard]] Result<QString> store(const LoadedPass &pass) const;
 
     /// Returns every `*.pkpass` file of the folder, sorted by file name, each loaded against
     /// `trust`; an empty list when the folder is missing.

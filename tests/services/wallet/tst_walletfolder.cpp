@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessera contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "services/errors/FailureText.h"
 #include "services/wallet/FolderAddPassPresenter.h"
 #include "services/wallet/PassPackage.h"
 #include "services/wallet/WalletFolder.h"
@@ -91,12 +92,39 @@ private Q_SLOTS:
         QVERIFY(!WalletFolder(m_data + QStringLiteral("-2")).prepare());
     }
 
+    /// Where the folder cannot be made, or a folder stands where the pass's file goes, the pass is
+    /// refused with the path that failed.
+    void storeNamesWhatCouldNotBeWritten()
+    {
+        const QString serial = QStringLiteral("A-card");
+        const LoadedPass pass = loaded(PassFixtures::goodPass(m_signer, PassFixtures::passJson(serial)), m_trust);
+
+        QFile blocker(m_data);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const WalletFolder blocked(m_data);
+        const auto noFolder = blocked.store(pass);
+        QVERIFY(std::holds_alternative<Failure>(noFolder));
+        QCOMPARE(failureMessage(std::get<Failure>(noFolder)),
+                 QStringLiteral("dosarul %1 nu poate fi creat").arg(blocked.path()));
+
+        const WalletFolder folder(m_data + QStringLiteral("-2"));
+        const QString file = folder.path() + u'/' + serial + QStringLiteral(".pkpass");
+        QVERIFY(QDir().mkpath(file + QStringLiteral("/inside")));
+        const auto notWritten = folder.store(pass);
+        QVERIFY(std::holds_alternative<Failure>(notWritten));
+        QCOMPARE(std::get<Failure>(notWritten).reason, FailureReason::passNotStored);
+        const QString text = failureMessage(std::get<Failure>(notWritten));
+        QVERIFY2(text.startsWith(file + QStringLiteral(" nu poate fi scris: ")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral(" – ")), qPrintable(text));
+    }
+
     void storesBySerialNumberAndReplaces()
     {
         const WalletFolder folder(m_data);
         const QString serial = QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
         const QByteArray first = PassFixtures::goodPass(m_signer, PassFixtures::passJson(serial));
-        const QString path = folder.store(loaded(first, m_trust));
+        const QString path = std::get<QString>(folder.store(loaded(first, m_trust)));
         QCOMPARE(path, folder.path() + u'/' + serial + QStringLiteral(".pkpass"));
         QCOMPARE(readAll(path), first);
         QCOMPARE(QFileInfo(path).permissions(),
@@ -106,7 +134,7 @@ private Q_SLOTS:
         QJsonObject changed = PassFixtures::passJson(serial);
         changed[QStringLiteral("description")] = QStringLiteral("Card schimbat");
         const QByteArray second = PassFixtures::goodPass(m_signer, changed);
-        QCOMPARE(folder.store(loaded(second, m_trust)), path);
+        QCOMPARE(std::get<QString>(folder.store(loaded(second, m_trust))), path);
         QCOMPARE(readAll(path), second);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{serial + QStringLiteral(".pkpass")});
@@ -139,10 +167,14 @@ private Q_SLOTS:
         // Straight from a signed, trusted archive: the serial comes from inside it.
         const LoadedPass pass = loaded(PassFixtures::goodPass(m_signer, PassFixtures::passJson(serial)), m_trust);
         const WalletFolder folder(m_data);
-        QVERIFY_THROWS_EXCEPTION(WalletFolderError, folder.store(pass));
+        const auto stored = folder.store(pass);
+        QVERIFY(std::holds_alternative<Failure>(stored));
+        QCOMPARE(std::get<Failure>(stored).reason, FailureReason::unsafeSerialNumber);
         FolderAddPassPresenter presenter{folder};
         QVERIFY(!presenter.present(pass));
-        QVERIFY(presenter.error().contains(QStringLiteral("nume de fișier")));
+        QVERIFY(presenter.failure());
+        QCOMPARE(failureMessage(*presenter.failure()),
+                 QStringLiteral("numărul de serie „%1” nu poate fi nume de fișier").arg(pass.serialNumber));
         QVERIFY(presenter.storedPath().isEmpty());
         QCOMPARE(QDir(m_data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
