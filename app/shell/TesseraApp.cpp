@@ -48,8 +48,8 @@ TesseraApp::TesseraApp(const QString &dataDirectory, QFuture<CardFileContents> r
     // appearance) keeps the first one's.
     static const bool rendererChosen = (chooseSceneGraphRenderer(), true);
     Q_UNUSED(rendererChosen);
-    CardStoreSingleton::setInstance(&m_store);
     prepareEngine(m_engine);
+    CardStoreSingleton::provide(m_engine, m_store);
     m_presenter = std::make_unique<QmlAddPassPresenter>(m_engine, m_dataDirectory);
     WalletService::Options wallet;
     wallet.presenter = m_presenter.get();
@@ -58,11 +58,7 @@ TesseraApp::TesseraApp(const QString &dataDirectory, QFuture<CardFileContents> r
     m_wallet = std::make_unique<WalletHandOff>(std::move(wallet), m_engine);
 }
 
-TesseraApp::~TesseraApp()
-{
-    if (CardStoreSingleton::instance() == &m_store)
-        CardStoreSingleton::setInstance(nullptr);
-}
+TesseraApp::~TesseraApp() = default;
 
 void TesseraApp::prepareEngine(QQmlEngine &engine)
 {

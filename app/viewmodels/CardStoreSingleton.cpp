@@ -11,26 +11,38 @@ namespace tessera {
 
 namespace {
 
-QPointer<CardStore> storeInstance;
+// The engine's child that names its store, as WalletHandOff is the engine's child itself.
+class ProvidedStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    ProvidedStore(QQmlEngine &engine, CardStore &store)
+        : QObject(&engine)
+        , store(&store)
+    {
+    }
+
+    const QPointer<CardStore> store;
+};
 
 } // namespace
 
-void CardStoreSingleton::setInstance(CardStore *store)
+void CardStoreSingleton::provide(QQmlEngine &engine, CardStore &store)
 {
-    storeInstance = store;
+    delete engine.findChild<ProvidedStore *>(QString(), Qt::FindDirectChildrenOnly);
+    new ProvidedStore(engine, store);
 }
 
-CardStore *CardStoreSingleton::instance()
+CardStore *CardStoreSingleton::create(QQmlEngine *engine, QJSEngine *)
 {
-    return storeInstance.data();
-}
-
-CardStore *CardStoreSingleton::create(QQmlEngine *, QJSEngine *)
-{
-    CardStore *store = storeInstance.data();
+    const auto *provided = engine->findChild<ProvidedStore *>(QString(), Qt::FindDirectChildrenOnly);
+    CardStore *store = provided ? provided->store.data() : nullptr;
     if (store)
         QJSEngine::setObjectOwnership(store, QJSEngine::CppOwnership);
     return store;
 }
 
 } // namespace tessera
+
+#include "CardStoreSingleton.moc"

@@ -13,8 +13,9 @@ class QQmlEngine;
 
 namespace tessera {
 
-/// Exposes the application's one CardStore to QML as the singleton `CardStore`, without the model
-/// knowing about QML. The shell sets the instance before the first engine loads a screen.
+/// Exposes a CardStore to QML as the singleton `CardStore`, without the model knowing about QML.
+/// Like every object the application makes for its screens (see WalletHandOff), the instance is
+/// handed to one engine, before it loads a screen, and that engine's create() finds it.
 struct CardStoreSingleton
 {
     Q_GADGET
@@ -23,11 +24,10 @@ struct CardStoreSingleton
     QML_SINGLETON
 
 public:
-    /// Makes `store` the instance every engine gets from now on; the caller keeps ownership.
-    static void setInstance(CardStore *store);
-    /// Returns the instance set with setInstance(), or nullptr.
-    [[nodiscard]] static CardStore *instance();
-    /// Called by QML for the singleton: the set instance, kept in C++ ownership.
+    /// Makes `store` the `CardStore` singleton of `engine`; the caller keeps ownership.
+    static void provide(QQmlEngine &engine, CardStore &store);
+    /// Called by QML for the singleton: the store provided to `engine`, kept in C++ ownership, or
+    /// nullptr when it has none.
     static CardStore *create(QQmlEngine *engine, QJSEngine *scriptEngine);
 };
 

@@ -40,9 +40,9 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QTemporaryDir data;
         CardStore store(data.path());
-        CardStoreSingleton::setInstance(&store);
         QQmlEngine engine;
         TesseraApp::prepareEngine(engine);
+        CardStoreSingleton::provide(engine, store);
         QQmlComponent component(&engine);
         if (file.endsWith(u"/Theme.qml")) {
             // A singleton is reached through its type, never made by a component.
@@ -56,7 +56,6 @@ private Q_SLOTS:
             std::unique_ptr<QObject> object(component.create());
             QVERIFY2(object, qPrintable(component.errorString()));
         }
-        CardStoreSingleton::setInstance(nullptr);
     }
 };
 
