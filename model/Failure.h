@@ -89,7 +89,7 @@ enum class FailureReason {
     exportEntryNotAdded, ///< libzip cannot add an entry (detail: its name, then libzip's message in parentheses)
     exportNotFinished, ///< libzip cannot finish the archive (detail: libzip's message)
     exportNotReadBack, ///< the archive made in memory cannot be read back
-    exportNotWritten, ///< the export file cannot be replaced (detail: OutputTarget::describeError())
+    exportNotWritten, ///< the export file cannot be replaced (detail: its path, " – ", OutputTarget::describeError())
     outputRefused, ///< the output must not or could not be written (detail: OutputTarget's own sentence)
 
     // Storing a pass in the wallet folder.

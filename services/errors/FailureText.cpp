@@ -17,6 +17,16 @@ QString mebibytes(qsizetype bytes)
     return QString::number(ZipLimits::inMebibytes(bytes));
 }
 
+/// "<file> nu poate fi scris: <cause>" from a detail of the file, " – " and the system's words; the
+/// file is written as `file` says ("%1" or "„%1”").
+QString notWritten(const QString &file, const QString &detail)
+{
+    const qsizetype dash = detail.lastIndexOf(QStringLiteral(" – "));
+    if (dash < 0)
+        return QStringLiteral("%1 nu poate fi scris").arg(file.arg(detail));
+    return QStringLiteral("%1 nu poate fi scris: %2").arg(file.arg(detail.left(dash)), detail.mid(dash + 3));
+}
+
 QString linkPrefix()
 {
     return QStringLiteral("linkul de la Catima nu poate fi citit: ");
@@ -272,11 +282,10 @@ QString failureMessage(const Failure &failure)
             return QStringLiteral("numărul de serie „%1” nu poate fi nume de fișier").arg(detail);
         case R::walletFolderNotCreated:
             return QStringLiteral("dosarul %1 nu poate fi creat").arg(detail);
-        case R::passNotStored: {
-            const qsizetype dash = detail.lastIndexOf(QStringLiteral(" – "));
-            return dash < 0 ? QStringLiteral("%1 nu poate fi scris").arg(detail)
-                            : QStringLiteral("%1 nu poate fi scris: %2").arg(detail.left(dash), detail.mid(dash + 3));
-        }
+        case R::passNotStored:
+            return notWritten(QStringLiteral("%1"), detail);
+        case R::exportNotWritten:
+            return notWritten(QStringLiteral("„%1”"), detail);
         case R::notRegularFile:
         case R::outputRefused:
             // The file system's or the output's own sentence.

@@ -242,7 +242,8 @@ Result<Written> writeFile(const QString &path, const QList<CardStyle> &cards, co
         return made;
     const Written &written = std::get<Written>(made);
     if (const int error = DurableFile::replace(path, written.archive, 0600); error != 0)
-        return Failure{FailureReason::exportNotWritten, OutputTarget::describeError(path, error)};
+        return Failure{FailureReason::exportNotWritten,
+                       path + QStringLiteral(" – ") + OutputTarget::describeError(path, error)};
     return made;
 }
 

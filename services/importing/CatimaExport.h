@@ -59,7 +59,8 @@ struct Written
 [[nodiscard]] Result<Written> archive(const QList<CardStyle> &cards, const QString &password = {});
 
 /// archive(), then the file at `path` is replaced atomically (DurableFile). Returns the export;
-/// fails as archive() does, or with exportNotWritten (detail: OutputTarget::describeError()).
+/// fails as archive() does, or with exportNotWritten (detail: the path, " – " and
+/// OutputTarget::describeError()).
 [[nodiscard]] Result<Written> writeFile(const QString &path, const QList<CardStyle> &cards,
                                         const QString &password = {});
 

@@ -304,11 +304,13 @@ private Q_SLOTS:
         QVERIFY(ZipReader::looksLikeZip(fileBytes(path)));
         QCOMPARE(QDir(m_dir.path()).entryList({u".replace.zip*"_s}, QDir::Hidden | QDir::Files), QStringList());
 
-        const auto refused = CatimaExport::writeFile(m_dir.filePath(u"lipsă/export.zip"_s), sampleCards());
+        const QString missing = m_dir.filePath(u"lipsă/export.zip"_s);
+        const auto refused = CatimaExport::writeFile(missing, sampleCards());
         QVERIFY(std::holds_alternative<Failure>(refused));
         QCOMPARE(std::get<Failure>(refused).reason, FailureReason::exportNotWritten);
         const QString text = failureMessage(std::get<Failure>(refused));
-        QVERIFY2(text.contains(u"nu poate fi scris"_s), qPrintable(text));
+        QVERIFY2(text.startsWith(u"„%1” nu poate fi scris: "_s.arg(missing)), qPrintable(text));
+        QVERIFY2(!text.contains(u" – "_s), qPrintable(text));
     }
 
     void leavesOutLogosThatAreNoPictures()
