@@ -14,6 +14,8 @@ their ratios for three pairings of renderers:
               there is no GPU device), qmlscene takes Qt's default
     software  both on Qt Quick's software renderer (QT_QUICK_BACKEND=software)
     opengl    both on Qt's default RHI renderer (the app with TESSERA_RENDERER=gpu)
+    plain     not qmlscene: the app on its plain paths (TESSERA_PLAIN_PATHS=1) beside the app as it
+              runs, both as they start by themselves, for the A/B figure of the speed paths
 
     bench/app/compare-startup.py [--runs 30] [--cards 200] [--logo-kb 150] [--build build]
                                  [--pairings own,software,opengl]
@@ -91,6 +93,8 @@ def main():
                          lambda: app_first_frame_ms([app, data], software)),
             "opengl": (lambda: qmlscene_first_frame_ms(minimal, env),
                        lambda: app_first_frame_ms([app, data], dict(env, TESSERA_RENDERER="gpu"))),
+            "plain": (lambda: app_first_frame_ms([app, data], dict(env, TESSERA_PLAIN_PATHS="1")),
+                      lambda: app_first_frame_ms([app, data], env)),
         }
         chosen = [name for name in args.pairings.split(",") if name in pairings]
         # Warm-up: the disk cache, qmlscene's QML cache of minimal.qml, the fonts, Mesa's shader cache.
@@ -109,6 +113,8 @@ def main():
         for name in chosen:
             minimal_ms, app_ms = (statistics.median(values) for values in times[name])
             print(f"{name:10s} {minimal_ms:15.1f} ms {app_ms:17.1f} ms {app_ms / minimal_ms:6.2f}x")
+        if "plain" in chosen:
+            print("(plain: the first column is the app on its plain paths, not qmlscene)")
     finally:
         if xvfb:
             xvfb.terminate()
