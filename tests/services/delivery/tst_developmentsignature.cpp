@@ -4,8 +4,8 @@
 #include "services/delivery/DevelopmentSignature.h"
 #include "services/signing/PassBuild.h"
 #include "services/tasks/WaitForTask.h"
-#include "tests/fixtures/PassFixtures.h"
 #include "tests/fixtures/DevSignerProcess.h"
+#include "tests/fixtures/PassFixtures.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -6,8 +6,8 @@
 #include "services/signing/SigningError.h"
 #include "services/signing/TransportError.h"
 #include "services/tasks/WaitForTask.h"
-#include "tests/fixtures/SigningPeer.h"
 #include "tests/fixtures/DevSignerProcess.h"
+#include "tests/fixtures/SigningPeer.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "services/signing/SigningError.h"
 #include "services/signing/TransportError.h"
 #include "services/tasks/WaitForTask.h"
-#include "tests/fixtures/FailureOf.h"
 #include "tests/fixtures/DevSignerProcess.h"
+#include "tests/fixtures/FailureOf.h"
 
 #include <QFile>
 #include <QProcess>
