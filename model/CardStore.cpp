@@ -64,7 +64,7 @@ CardStore::CardStore(const QString &directory, DeferredLoading, QObject *parent)
 {
 }
 
-CardFileContents CardStore::readFile(const QString &directory, [[maybe_unused]] int decodeThreads)
+CardFileContents CardStore::readFile(const QString &directory)
 {
     return readCards(QDir(directory).filePath(fileName));
 }

@@ -60,8 +60,8 @@ public:
 
     /// Reads and decodes `directory`/cards.json. Touches nothing else; safe on any thread, so the
     /// file can be read while the window is being built. The logos are decoded on the calling
-    /// thread; `decodeThreads` is ignored.
-    [[nodiscard]] static CardFileContents readFile(const QString &directory, int decodeThreads = 0);
+    /// thread.
+    [[nodiscard]] static CardFileContents readFile(const QString &directory);
     /// Takes the list that readFile() read, as the loading constructor would have; observers are
     /// notified as for any change, and nothing is written.
     void finishLoading(CardFileContents contents);

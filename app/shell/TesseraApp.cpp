@@ -15,7 +15,6 @@
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -32,11 +31,8 @@ TesseraApp::TesseraApp(const QString &dataDirectory)
 
 QFuture<CardFileContents> TesseraApp::startReading(const QString &dataDirectory)
 {
-    // Qt's start-up runs on the main thread meanwhile: the logos are decoded on the other cores, so
-    // that it keeps one for itself.
-    const int decodeThreads = qMax(1, QThread::idealThreadCount() - 1);
-    return QtConcurrent::run(
-        [dataDirectory, decodeThreads] { return CardStore::readFile(dataDirectory, decodeThreads); });
+    // Qt's start-up runs on the main thread meanwhile: the file is read and decoded on one worker.
+    return QtConcurrent::run([dataDirectory] { return CardStore::readFile(dataDirectory); });
 }
 
 TesseraApp::TesseraApp(const QString &dataDirectory, QFuture<CardFileContents> reading)
