@@ -6,7 +6,7 @@
 # request to the dev signer on loopback, archive, durable write) against a Node process that packs
 # and signs the same pass files with the npm package passkit-generator (bench/signing/passkit; it
 # draws nothing and signs in-process with an RSA-2048 key). Two cards: one without a logo and one
-# whose logo is a photo of about 1 MB (JPEG, 4000 x 3000), which tessera decodes and draws on every
+# whose logo is a photo (JPEG, scaled to 2000 x 1500 when larger), which tessera decodes and draws on every
 # run while passkit-generator packs the pictures tessera drew.
 #
 #   bench/signing/compare-passkit.sh [RUNS] [LOGO.jpg]   (default 30 runs; the logo defaults to
@@ -37,6 +37,20 @@ trap '"$root/scripts/dev-signer.sh" --stop; rm -rf "$work"' EXIT
 eval "$("$root/scripts/dev-signer.sh")"
 
 plain="$("$tessera" add --title "Librăria Cărturești" --organization "Cărturești" --barcode 4006381333931 --format qr)"
+# A logo may be at most 2048 x 2048 pixels: a larger photo is scaled to 2000 pixels wide first (PIL),
+# keeping a JPEG of about the photo's quality.
+logo="$(/usr/bin/python3 - "$logo" "$work/logo.jpg" <<'PY'
+import sys
+from PIL import Image
+source, scaled = sys.argv[1], sys.argv[2]
+image = Image.open(source)
+if max(image.size) <= 2048:
+    print(source)
+else:
+    image.resize((2000, round(image.size[1] * 2000 / image.size[0]))).save(scaled, quality=95)
+    print(scaled)
+PY
+)"
 withLogo="$("$tessera" add --title "Farmacia Tei" --organization "Farmacia Tei" --barcode 9900123456789 --format qr --logo "$logo")"
 
 # passkit-generator signs with node-forge, which takes RSA keys only.
