@@ -18,9 +18,9 @@ import sys
 import time
 
 
-def environment(spec):
+def environment(settings):
     env = dict(os.environ)
-    for pair in filter(None, spec.split(",")):
+    for pair in filter(None, settings.split(",")):
         name, value = pair.split(":", 1)
         env[name] = value
     return env
@@ -33,17 +33,17 @@ def main():
     command = sys.argv[split + 1:]
     times = {name: [] for name, _ in variants}
 
-    def run(spec):
+    def run(settings):
         start = time.perf_counter()
-        subprocess.run(command, env=environment(spec), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(command, env=environment(settings), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return time.perf_counter() - start
 
     for _ in range(3):
-        for _, spec in variants:
-            run(spec)
+        for _, settings in variants:
+            run(settings)
     for n in range(rounds):
-        for name, spec in variants if n % 2 == 0 else variants[::-1]:
-            times[name].append(run(spec))
+        for name, settings in variants if n % 2 == 0 else variants[::-1]:
+            times[name].append(run(settings))
     print(f"load average: {' '.join(open('/proc/loadavg').read().split()[:3])}")
     first = statistics.median(times[variants[0][0]])
     for name, _ in variants:
