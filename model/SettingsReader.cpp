@@ -41,6 +41,11 @@ QString SettingsReader::filePath(const char *environmentVariable, const QString 
     return configured.isEmpty() ? QString() : QFileInfo(m_fileName).dir().absoluteFilePath(configured);
 }
 
+bool SettingsReader::environmentHas(const char *environmentVariable)
+{
+    return !qEnvironmentVariableIsEmpty(environmentVariable);
+}
+
 bool SettingsReader::fileHas(const QString &key) const
 {
     return m_file.contains(key);

@@ -29,6 +29,12 @@ public:
     /// folder; the variable's value is returned as it is.
     [[nodiscard]] QString filePath(const char *environmentVariable, const QString &key) const;
 
+    /// Returns true when `environmentVariable` is set and not empty: it then wins over the file.
+    [[nodiscard]] static bool environmentHas(const char *environmentVariable);
+
+    /// Returns the key's value as written in the file, whatever the environment says.
+    [[nodiscard]] QString fileValue(const QString &key) const { return fromFile(key); }
+
     /// Returns true when the file itself has `key`, whatever the environment says.
     [[nodiscard]] bool fileHas(const QString &key) const;
 

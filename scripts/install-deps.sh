@@ -23,6 +23,8 @@ packages=(
   qml6-module-qt-labs-folderlistmodel qml6-module-qtquick-dialogs
   # coroutines, barcodes, archives, signing service
   qcoro-qt6-dev libzxing-dev libzbar-dev zlib1g-dev libzip-dev libcpp-httplib-dev libssl-dev openssl
+  # the signing secret in the system's secret store (QtKeychain; libsecret for the Secret Service)
+  qtkeychain-qt6-dev libsecret-1-0
   # fonts used by screens and pass artwork
   fonts-inter fonts-noto-core fonts-noto-color-emoji
   # tests, benchmarks, fuzzing
@@ -32,6 +34,8 @@ packages=(
   p7zip-full libzip4j-java openjdk-17-jdk-headless
   # drawing barcode picture sets for the scanner report (bench/scanner/make_samples.py)
   zint python3-pil
+  # the secret store in tests: a D-Bus session of the test's own with GNOME Keyring
+  dbus-daemon gnome-keyring
   # tests that play the window system (focus loss, application state): QWindowSystemInterface
   qt6-base-private-dev
   # the signing key in a PKCS#11 token: OpenSSL's pkcs11 engine, and SoftHSM2 as the token in tests

@@ -30,8 +30,10 @@ namespace PassBuilder {
 
 QCoro::Task<QByteArray> build(CardStyle card, SigningSession &session)
 {
-    // The signing settings are checked, and the connection to the service opened, while the logo
-    // decodes and the pictures are drawn.
+    // The signing settings are read first, the secret store's answer awaited without blocking; then
+    // they are checked, and the connection to the service opened, while the logo decodes and the
+    // pictures are drawn.
+    co_await session.prepare();
     PassFiles files = pass::makeContentFiles(card, loadPassSettings(), [&session] { session.preconnect(); });
     const QByteArray manifest = pass::makeManifest(files);
     const QByteArray signature = co_await SigningClient::sign(manifest, session);

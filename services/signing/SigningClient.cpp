@@ -123,6 +123,7 @@ namespace SigningClient {
 
 QCoro::Task<QByteArray> sign(QByteArray manifest, SigningSession &session)
 {
+    co_await session.prepare();
     SigningTarget target = session.target();
     co_return co_await send(std::move(manifest), std::move(target), session);
 }

@@ -3,7 +3,12 @@
 
 #include "services/signing/SigningSession.h"
 
+#include "model/SettingsReader.h"
+#include "services/signing/SigningConfigError.h"
+#include "services/signing/SigningSecretStore.h"
 #include "services/signing/SigningSettings.h"
+#include "services/signing/SigningSettingsFile.h"
+#include "services/tasks/WaitForTask.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -13,17 +18,55 @@
 
 namespace tessera {
 
-SigningSession::SigningSession() = default;
+SigningSession::SigningSession()
+    : m_settingsChangeCount(SigningSettingsFile::changeCount())
+{
+}
 
 // The session must go while the application object still exists: the manager's HTTP thread closes
 // its cached TLS connections on the way out and needs the application for that.
 SigningSession::~SigningSession() = default;
 
+void SigningSession::forgetOutdatedSettings()
+{
+    const unsigned changeCount = SigningSettingsFile::changeCount();
+    if (changeCount == m_settingsChangeCount)
+        return;
+    m_settingsChangeCount = changeCount;
+    m_target.reset();
+    m_prepared.reset();
+}
+
 const SigningTarget &SigningSession::target()
 {
-    if (!m_target)
-        m_target = SigningTarget::fromSettings(SigningSettings::load());
+    forgetOutdatedSettings();
+    if (!m_target) {
+        std::optional<SigningSettings> settings = std::exchange(m_prepared, std::nullopt);
+        if (!settings)
+            settings = SigningSettings::load();
+        if (settings->askSecretStore) {
+            const SigningSecretStore::ReadAnswer stored = waitForTask(SigningSecretStore::read(settingsFilePath()));
+            settings->takeStoredSecret(stored.answer == SigningSecretStore::Answer::done ? stored.secret : QString());
+        }
+        m_target = SigningTarget::fromSettings(*settings);
+    }
     return *m_target;
+}
+
+QCoro::Task<void> SigningSession::prepare()
+{
+    forgetOutdatedSettings();
+    if (m_target || m_prepared)
+        co_return;
+    const unsigned changeCount = m_settingsChangeCount;
+    try {
+        SigningSettings settings = co_await SigningSettings::loadWithStore(settingsFilePath());
+        // Settings saved while the store was asked are read again by target().
+        if (changeCount == SigningSettingsFile::changeCount())
+            m_prepared = std::move(settings);
+    } catch (const SigningConfigError &) {
+        // target() reads the settings again and throws.
+    }
 }
 
 QNetworkAccessManager &SigningSession::networkAccessManager()

@@ -3,11 +3,14 @@
 
 #pragma once
 
+#include "services/signing/SigningSettings.h"
 #include "services/signing/SigningTarget.h"
 
 #include <QList>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+
+#include <QCoro/QCoroTask>
 
 #include <memory>
 #include <optional>
@@ -29,9 +32,16 @@ public:
     SigningSession &operator=(const SigningSession &) = delete;
 
     /// Returns the settings of SigningSettings::load(), checked: read and checked on the first call
-    /// and kept once they pass. Throws SigningConfigError when they cannot be used; the next call
-    /// reads and checks them again.
+    /// and kept once they pass, until this process saves signing settings again
+    /// (SigningSettingsFile). Throws SigningConfigError when they cannot be used; the next call
+    /// reads and checks them again. Where tessera.conf says that the system's secret store holds
+    /// the secret and prepare() has not read it, this waits for the store in a nested event loop.
     [[nodiscard]] const SigningTarget &target();
+
+    /// Reads the settings for target() without blocking the thread, the secret store's answer
+    /// included, so that target() then has them at once. Throws nothing: settings that cannot be
+    /// read are read again, and refused, by target().
+    [[nodiscard]] QCoro::Task<void> prepare();
 
     /// Returns the session's network access manager, made on first use (redirects are not
     /// followed).
@@ -58,8 +68,14 @@ public:
     void matchConnectionsToTrust(const QList<QSslCertificate> &trust);
 
 private:
+    // Forgets the settings read before this process last saved signing settings.
+    void forgetOutdatedSettings();
+
     std::unique_ptr<QNetworkAccessManager> m_manager;
     std::optional<SigningTarget> m_target;
+    // What prepare() read, for target() to check.
+    std::optional<SigningSettings> m_prepared;
+    unsigned m_settingsChangeCount = 0;
     std::optional<QList<QSslCertificate>> m_systemCaCertificates;
     std::optional<QList<QSslCertificate>> m_previousTrust;
 };

@@ -17,20 +17,20 @@ QUrl checkedEndpoint(const QString &text)
 {
     if (text.trimmed().isEmpty()) {
         throw SigningConfigError(
-            QStringLiteral("Adresa serviciului de semnare nu este configurată. Setați variabila "
-                           "TESSERA_SIGNING_ENDPOINT sau cheia signing/endpoint din tessera.conf."));
+            QStringLiteral("Adresa serviciului de semnare nu este configurată. Completați-o în „Setări semnare” "
+                           "sau setați variabila TESSERA_SIGNING_ENDPOINT."));
     }
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative() || url.host().isEmpty()) {
         throw SigningConfigError(
             QStringLiteral("Adresa serviciului de semnare nu este un URL absolut valid, de forma "
-                           "„https://server/tessera/sign.php”. Corectați TESSERA_SIGNING_ENDPOINT sau "
-                           "cheia signing/endpoint din tessera.conf."));
+                           "„https://server/tessera/sign.php”. Corectați-o în „Setări semnare” sau în "
+                           "variabila TESSERA_SIGNING_ENDPOINT."));
     }
     if (!url.userInfo().isEmpty()) {
-        throw SigningConfigError(
-            QStringLiteral("Adresa serviciului de semnare nu poate conține un nume de utilizator sau "
-                           "o parolă; secretul se configurează separat, în TESSERA_SIGNING_SECRET."));
+        throw SigningConfigError(QStringLiteral(
+            "Adresa serviciului de semnare nu poate conține un nume de utilizator sau "
+            "o parolă; secretul se configurează separat, în „Setări semnare” sau în TESSERA_SIGNING_SECRET."));
     }
     const QString scheme = url.scheme().toLower();
     const bool allowed = scheme == u"https" || (scheme == u"http" && isLoopbackHost(url.host()));
@@ -46,8 +46,8 @@ QUrl checkedEndpoint(const QString &text)
 QByteArray checkedSecret(const QString &secret)
 {
     if (secret.isEmpty()) {
-        throw SigningConfigError(QStringLiteral("Secretul serviciului de semnare nu este configurat. Setați variabila "
-                                                "TESSERA_SIGNING_SECRET sau cheia signing/secret din tessera.conf."));
+        throw SigningConfigError(QStringLiteral("Secretul serviciului de semnare nu este configurat. Completați-l în "
+                                                "„Setări semnare” sau setați variabila TESSERA_SIGNING_SECRET."));
     }
     if (!isValidSigningSecret(secret)) {
         throw SigningConfigError(QStringLiteral("Secretul serviciului de semnare nu are forma cerută: exact 48 de "
