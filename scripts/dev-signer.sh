@@ -12,11 +12,25 @@
 # <data dir>/dev-signer, where <data dir> is $TESSERA_DATA_DIR or ~/.local/share/tessera, and is
 # reused by later starts. A service already running from that folder is reused. The printed lines
 # read the secret from its file when they are evaluated: the secret itself is never printed.
-# The executable is $TESSERA_SIGNER, else build/signer/tessera-signer of this checkout.
+#
+# Which tessera-signer runs:
+#   TESSERA_SIGNER=/path/to/tessera-signer   this one, when set
+#   build/signer/tessera-signer              else the one built in this checkout (the default preset)
+#   tessera-signer on PATH                   else the installed one (the tessera-signer package's
+#                                            /usr/bin/tessera-signer)
+#
+# To set up the window instead of a shell: run `tessera-signer --dev --state-dir DIR` yourself and
+# paste the three lines it prints into "Setări semnare" (README.md, "First pass").
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-signer="${TESSERA_SIGNER:-$root/build/signer/tessera-signer}"
+if [ -n "${TESSERA_SIGNER:-}" ]; then
+  signer="$TESSERA_SIGNER"
+elif [ -x "$root/build/signer/tessera-signer" ]; then
+  signer="$root/build/signer/tessera-signer"
+else
+  signer="$(command -v tessera-signer || true)"
+fi
 data_dir="${TESSERA_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/tessera}"
 state="$data_dir/dev-signer"
 run_dir="$data_dir/dev-signer.run"   # pid and announced settings; not part of the signer's state
@@ -34,7 +48,11 @@ if [ "${1:-}" = "--stop" ]; then
 fi
 
 if ! running; then
-  [ -x "$signer" ] || { echo "dev-signer: $signer lipsește; construiți ținta tessera-signer" >&2; exit 1; }
+  if [ -z "$signer" ] || [ ! -x "$signer" ]; then
+    echo "dev-signer: nu găsesc tessera-signer (${signer:-nici în build/signer/, nici pe PATH}); construiți ținta" \
+      "tessera-signer, instalați pachetul tessera-signer sau dați calea în TESSERA_SIGNER" >&2
+    exit 1
+  fi
   mkdir -p "$run_dir"
   chmod 700 "$run_dir"
   : > "$out_file"
