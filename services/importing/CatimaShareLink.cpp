@@ -132,6 +132,11 @@ std::variant<ImportFile::Contents, ImportFile::Refusal> read(QStringView text)
         if (!values.contains(QLatin1StringView(required)))
             return refused(FailureReason::shareLinkFieldMissing, QLatin1StringView(required).toString());
     }
+    // A card needs a name and a number: Catima refuses a link whose store or cardid is empty.
+    for (const char *required : {"store", "cardid"}) {
+        if (values.value(QLatin1StringView(required)).isEmpty())
+            return refused(FailureReason::shareLinkValueMissing, QLatin1StringView(required).toString());
+    }
     // The card is made as a Catima export's card is: a table of one card, version 1.
     // (A link carries no star, last use or archive flag.)
     const QStringList columns = CatimaExport::cardColumns().first(12);

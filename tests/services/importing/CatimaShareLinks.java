@@ -77,6 +77,8 @@ public class CatimaShareLinks {
         }
         if (kv.get("store") == null || kv.get("note") == null || kv.get("cardid") == null)
             return "REFUSED";
+        if (kv.get("store").isEmpty() || kv.get("cardid").isEmpty())
+            return "REFUSED";
         StringBuilder line = new StringBuilder();
         for (String field : FIELDS) {
             if (line.length() > 0)

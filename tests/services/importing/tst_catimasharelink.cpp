@@ -163,6 +163,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("reason");
         QTest::newRow("no cardid") << u"https://catima.app/share#store%3DA%26note%3D"_s << u"„cardid”"_s;
+        QTest::newRow("empty cardid") << u"https://catima.app/share#store%3DA%26note%3D%26cardid%3D"_s
+                                      << u"„cardid” nu are valoare"_s;
+        QTest::newRow("empty store") << u"https://catima.app/share#store%3D%26note%3DB%26cardid%3D1"_s
+                                     << u"„store” nu are valoare"_s;
+        QTest::newRow("empty store, old link")
+            << u"https://brarcher.github.io/loyalty-card-locker/share?store=&note=&cardid=1"_s
+            << u"„store” nu are valoare"_s;
         QTest::newRow("no note") << u"https://catima.app/share#store%3DA%26cardid%3D1"_s << u"„note”"_s;
         QTest::newRow("another host") << u"https://example.org/share#store%3DA%26note%3D%26cardid%3D1"_s
                                       << u"nu este un link"_s;
