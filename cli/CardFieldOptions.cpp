@@ -58,17 +58,18 @@ bool isRgbHex(const QString &text)
 QList<QCommandLineOption> all()
 {
     return {
-        {name(u"title"), QStringLiteral("Titlul cardului."), QStringLiteral("text")},
-        {name(u"organization"), QStringLiteral("Organizația care emite cardul."), QStringLiteral("text")},
-        {name(u"barcode"), QStringLiteral("Valoarea codului de bare."), QStringLiteral("text")},
-        {name(u"format"), QStringLiteral("Formatul codului: qr, pdf417, aztec sau code128."), QStringLiteral("format")},
-        {name(u"background"), QStringLiteral("Culoarea de fundal, #RRGGBB."), QStringLiteral("culoare")},
-        {name(u"background2"), QStringLiteral("A doua culoare a gradientului, #RRGGBB."), QStringLiteral("culoare")},
+        {name(u"title"), QStringLiteral("Titlul cardului."), QStringLiteral("TEXT")},
+        {name(u"organization"), QStringLiteral("Organizația care emite cardul."), QStringLiteral("TEXT")},
+        {name(u"barcode"), QStringLiteral("Valoarea codului de bare."), QStringLiteral("TEXT")},
+        {name(u"format"), QStringLiteral("qr, pdf417, aztec sau code128."), QStringLiteral("FORMAT")},
+        {name(u"background"), QStringLiteral("Culoarea de fundal. Culorile se dau ca #RRGGBB, de exemplu #1C1C1E."),
+         QStringLiteral("CULOARE")},
+        {name(u"background2"), QStringLiteral("A doua culoare a gradientului."), QStringLiteral("CULOARE")},
         {name(u"gradient"), QStringLiteral("Fundal în gradient.")},
         {name(u"no-gradient"), QStringLiteral("Fundal dintr-o singură culoare.")},
-        {name(u"foreground"), QStringLiteral("Culoarea textului, #RRGGBB."), QStringLiteral("culoare")},
-        {name(u"label"), QStringLiteral("Culoarea etichetelor din pass, #RRGGBB."), QStringLiteral("culoare")},
-        {name(u"logo"), QStringLiteral("Fișierul imagine folosit ca logo."), QStringLiteral("fișier")},
+        {name(u"foreground"), QStringLiteral("Culoarea textului."), QStringLiteral("CULOARE")},
+        {name(u"label"), QStringLiteral("Culoarea etichetelor din pass."), QStringLiteral("CULOARE")},
+        {name(u"logo"), QStringLiteral("Imaginea folosită ca logo."), QStringLiteral("FIȘIER")},
         {name(u"no-logo"), QStringLiteral("Șterge logoul.")},
     };
 }

@@ -15,7 +15,7 @@ namespace tessera {
 /// --background2, --gradient/--no-gradient, --foreground, --label, --logo FILE, --no-logo.
 namespace CardFieldOptions {
 
-/// Returns every field option, for registering with a parser.
+/// Returns every field option, with the value name and description its help shows.
 [[nodiscard]] QList<QCommandLineOption> all();
 
 /// Returns the names of the field options (without dashes).

@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +46,25 @@ bool holdsControl(const QString &text)
         const char16_t u = c.unicode();
         return (u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7f && u <= 0x9f);
     });
+}
+
+// The names of the options listed under "Opțiuni:" in a command's help, without dashes.
+QStringList listedOptions(const QString &help)
+{
+    const qsizetype start = help.indexOf(QStringLiteral("\nOpțiuni:\n"));
+    if (start < 0)
+        return {};
+    static const QRegularExpression name(QStringLiteral("(?<![\\w-])--?([a-z0-9][a-z0-9-]*)"));
+    QStringList names;
+    for (const QString &line : help.mid(start).split(u'\n')) {
+        if (!line.startsWith(QStringLiteral("  -")))
+            continue;
+        const QString left = line.left(line.indexOf(QStringLiteral("  "), 2));
+        for (const QRegularExpressionMatch &match : name.globalMatch(left))
+            names.append(match.captured(1));
+    }
+    names.sort();
+    return names;
 }
 
 } // namespace
@@ -76,6 +96,22 @@ private:
     }
 
     [[nodiscard]] QString fifo() const { return m_dir.filePath(QStringLiteral("fifo")); }
+
+    // Runs the `tessera` program itself, with `variable` set to `value` in its environment.
+    Run runProgram(const QStringList &arguments, const QString &variable = {}, const QString &value = {})
+    {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!variable.isEmpty())
+            environment.insert(variable, value);
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(TESSERA_PROGRAM),
+                      QStringList{QStringLiteral("--data-dir"), m_dir.path()} + arguments);
+        if (!program.waitForFinished(60000))
+            return {-1, {}, {}};
+        return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
+                QString::fromUtf8(program.readAllStandardOutput()), QString::fromUtf8(program.readAllStandardError())};
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -288,12 +324,92 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(m_dir.filePath(kept.first())));
     }
 
+    /// The general help is Romanian and names every way of calling every command of the table.
     void helpIsRomanian()
     {
         const Run help = run({QStringLiteral("--help")});
         QCOMPARE(help.status, int(exitOk));
         QVERIFY(help.out.contains(QStringLiteral("Folosire: tessera")));
         QVERIFY(!help.out.contains(QStringLiteral("Usage")));
+        for (const CommandEntry &entry : commandTable()) {
+            for (const CommandForm &form : entry.forms)
+                QVERIFY2(help.out.contains(QStringLiteral("\n  ") + form.usage), qPrintable(form.usage));
+        }
+    }
+
+    /// `tessera CMD --help` is that command's own help, from the command table: its usage first, and
+    /// under "Opțiuni:" exactly its options and the general ones.
+    void everyCommandHasItsOwnHelp()
+    {
+        const QString general = run({QStringLiteral("--help")}).out;
+        for (const CommandEntry &entry : commandTable()) {
+            const Run help = run({entry.name, QStringLiteral("--help")});
+            QCOMPARE(help.status, int(exitOk));
+            QCOMPARE(help.err, QString());
+            QVERIFY2(help.out.startsWith(QStringLiteral("Folosire: tessera [--data-dir DOSAR] ") + entry.name + u' '),
+                     qPrintable(help.out));
+            QVERIFY(help.out != general);
+            QStringList expected
+                = entry.options + QStringList{QStringLiteral("data-dir"), QStringLiteral("h"), QStringLiteral("help")};
+            expected.sort();
+            QCOMPARE(listedOptions(help.out), expected);
+            // After its arguments too, and the same in both programs.
+            QCOMPARE(run({entry.name, QStringLiteral("x"), QStringLiteral("-h")}).out, help.out);
+        }
+        QVERIFY(run({QStringLiteral("edit"), QStringLiteral("--help")}).out.contains(QStringLiteral("#RRGGBB")));
+        const Run unknown = run({QStringLiteral("frobnicate"), QStringLiteral("--help")});
+        QCOMPARE(unknown.status, int(exitUsage));
+        QVERIFY(unknown.out.isEmpty());
+    }
+
+    /// `tessera` hands over the commands it does not run, and only those: help for any command and a
+    /// usage error are answered by itself, whatever words follow.
+    void handsOverOnlyCommandsItDoesNotRun_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("share") << QStringList{QStringLiteral("share"), QStringLiteral("x")} << true;
+        QTest::newRow("import after options") << QStringList{QStringLiteral("--data-dir"), QStringLiteral("d"),
+                                                             QStringLiteral("import"), QStringLiteral("f")}
+                                              << true;
+        QTest::newRow("list") << QStringList{QStringLiteral("list")} << false;
+        QTest::newRow("share --help") << QStringList{QStringLiteral("share"), QStringLiteral("--help")} << false;
+        QTest::newRow("pass -h") << QStringList{QStringLiteral("pass"), QStringLiteral("x"), QStringLiteral("-h")}
+                                 << false;
+        QTest::newRow("a title that names a command")
+            << QStringList{QStringLiteral("add"), QStringLiteral("--title"), QStringLiteral("share")} << false;
+        QTest::newRow("a data folder that names a command")
+            << QStringList{QStringLiteral("--data-dir"), QStringLiteral("wallet"), QStringLiteral("list")} << false;
+    }
+    void handsOverOnlyCommandsItDoesNotRun()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, handedOver);
+        QCOMPARE(commandNeedsGui(QStringList{QStringLiteral("tessera")} + arguments), handedOver);
+    }
+
+    /// Help for a command of tessera-commands is printed by `tessera` itself: with a display platform
+    /// that cannot load, tessera-commands would stop, and tessera does not.
+    void helpDoesNotStartTheOtherProgram_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("share --help") << QStringList{QStringLiteral("share"), QStringLiteral("--help")} << true;
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << true;
+        // The check itself: a command that is handed over does stop.
+        QTest::newRow("wallet list") << QStringList{QStringLiteral("wallet"), QStringLiteral("list")} << false;
+    }
+    void helpDoesNotStartTheOtherProgram()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, answered);
+        const Run result = runProgram(arguments, QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("tessera-none"));
+        if (!answered) {
+            QVERIFY(result.status != int(exitOk));
+            return;
+        }
+        QCOMPARE(result.status, int(exitOk));
+        QCOMPARE(result.out, run(arguments).out);
     }
 
     void scanPrintsTheCodeAndAppliesIt()
