@@ -25,6 +25,21 @@ struct ZipLimits
         return {256 * mebibyte, 20000, 32 * mebibyte, 256 * mebibyte};
     }
 
+    /// What all the reads of one imported file may cost together, across its archive and the
+    /// archives inside it (the passes of a bundle), as ZipReader::Budget counts it.
+    struct Total
+    {
+        qsizetype bytes; ///< bytes read from the archives as stored, plus bytes inflated
+        qsizetype entries; ///< entries read
+    };
+
+    /// One imported file: 512 MiB read and inflated, what an archive within collection() costs when
+    /// each of its stored bytes is read once and all it may hold is inflated; and 20000 entries read.
+    [[nodiscard]] static constexpr Total importedFile()
+    {
+        return {collection().archiveSize + collection().contentSize, collection().entries};
+    }
+
     /// Returns `bytes` in whole MiB, as messages that name a limit give it.
     [[nodiscard]] static constexpr qsizetype inMebibytes(qsizetype bytes) { return bytes / mebibyte; }
 

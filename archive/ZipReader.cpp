@@ -9,6 +9,8 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace tessera {
 
 namespace {
@@ -274,14 +276,18 @@ Result<QByteArray> ZipReader::read(const QString &name)
         return entryRefusal(R::passwordNeeded, name);
     if (m_read + found->size > m_limits.contentSize)
         return entryRefusal(R::contentTooLarge, name);
-    if (m_budget && m_budget->m_used + found->size > m_budget->m_limit) {
+    const qsizetype work = cost(*found);
+    if (m_budget
+        && (m_budget->m_used + work > m_budget->m_limit.bytes || m_budget->m_entries + 1 > m_budget->m_limit.entries)) {
         m_budget->m_exhausted = true;
         return entryRefusal(R::budgetExhausted, name);
     }
-    // The size is taken before inflating: an entry that turns out damaged has cost as much.
+    // Taken before reading: an entry that turns out damaged has cost as much.
     m_read += found->size;
-    if (m_budget)
-        m_budget->m_used += found->size;
+    if (m_budget) {
+        m_budget->m_used += work;
+        ++m_budget->m_entries;
+    }
 
     if (found->aesBits > 0)
         return readWinZipAes(*found);
@@ -320,6 +326,14 @@ Result<QByteArray> ZipReader::read(const QString &name)
         return entryRefusal(R::sizeMismatch, name);
     bytes.truncate(received);
     return bytes;
+}
+
+qsizetype ZipReader::cost(const Entry &entry) const
+{
+    // A directory that declares more stored bytes than the archive holds cannot make a read go
+    // further than the archive's end.
+    const qsizetype stored = qsizetype(std::min(entry.storedSize, quint64(m_bytes.size())));
+    return stored + (entry.deflated ? entry.size : 0);
 }
 
 Result<QByteArray> ZipReader::readWinZipAes(const Entry &entry)

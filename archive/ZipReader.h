@@ -28,25 +28,32 @@ namespace tessera {
 class ZipReader
 {
 public:
-    /// The bytes that several readers may inflate together: those of one imported file, read from
-    /// its archive and from the archives inside it (the passes of a bundle). Each read takes the
-    /// size its entry declares before inflating it. It must outlive the readers given it; one thread.
+    /// What several readers may read together: those of one imported file, reading its archive and
+    /// the archives inside it (the passes of a bundle). It counts the work itself rather than what
+    /// entries declare, since entries whose stored bytes overlap can each declare little and still
+    /// make every read go over most of the archive: each read takes, before it starts, one entry and
+    /// the bytes it reads from the archive (the entry's stored bytes, encrypted or compressed) plus
+    /// the bytes it inflates. It must outlive the readers given it; one thread.
     class Budget
     {
     public:
-        explicit Budget(qsizetype limit)
+        explicit Budget(const ZipLimits::Total &limit)
             : m_limit(limit)
         {
         }
-        [[nodiscard]] qsizetype limit() const { return m_limit; }
+        [[nodiscard]] const ZipLimits::Total &limit() const { return m_limit; }
+        /// The bytes read and inflated so far.
         [[nodiscard]] qsizetype used() const { return m_used; }
+        /// The entries read so far.
+        [[nodiscard]] qsizetype entriesRead() const { return m_entries; }
         /// True once a read was refused because the budget would have been passed.
         [[nodiscard]] bool exhausted() const { return m_exhausted; }
 
     private:
         friend class ZipReader;
-        qsizetype m_limit;
+        ZipLimits::Total m_limit;
         qsizetype m_used = 0;
+        qsizetype m_entries = 0;
         bool m_exhausted = false;
     };
 
@@ -79,7 +86,8 @@ public:
     [[nodiscard]] bool hasEncryptedEntries() const;
 
     /// Returns the bytes of entry `name`, read to its end so that its CRC is checked. Fails with
-    /// noSuchEntry, passwordNeeded, contentTooLarge (the limit of all entries read), budgetExhausted,
+    /// noSuchEntry, passwordNeeded, contentTooLarge (the limit of all entries read), budgetExhausted
+    /// (the budget's bytes or entries),
     /// wrongPassword, undecryptable (a wrong password or damaged encrypted data), unsupportedEntry,
     /// corruptEntry or sizeMismatch.
     [[nodiscard]] Result<QByteArray> read(const QString &name);
@@ -104,6 +112,8 @@ private:
     ZipReader(QByteArray bytes, ZipLimits limits, QByteArray password, Budget *budget);
     [[nodiscard]] const Entry *find(const QString &name) const;
     [[nodiscard]] Result<QByteArray> readWinZipAes(const Entry &entry);
+    /// What reading `entry` costs the budget: its stored bytes, and its size when it is inflated.
+    [[nodiscard]] qsizetype cost(const Entry &entry) const;
 
     QByteArray m_bytes;
     ZipLimits m_limits;

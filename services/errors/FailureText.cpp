@@ -125,8 +125,10 @@ QString describeFailure(FailureReason reason)
     case R::undecryptable:
         return QStringLiteral("parola nu este bună sau arhiva este deteriorată");
     case R::budgetExhausted:
-        return QStringLiteral("dezarhivat, fișierul depășește %1 MiB, cât poate avea un fișier importat")
-            .arg(mebibytes(ZipLimits::collection().contentSize));
+        return QStringLiteral("fișierul cere la dezarhivare mai mult decât poate cere un fișier importat: peste "
+                              "%1 MiB citiți și dezarhivați sau peste %2 de fișiere citite")
+            .arg(mebibytes(ZipLimits::importedFile().bytes))
+            .arg(ZipLimits::importedFile().entries);
 
     // Passes
     case R::missingFile:

@@ -12,7 +12,7 @@ namespace tessera {
 
 /// Returns the Romanian words for `reason`, for example "amprenta SHA-1 a unui fișier nu se
 /// potrivește cu manifestul". A limit named is the wallet's (ZipLimits::pass()), or for
-/// budgetExhausted the import's (ZipLimits::collection()).
+/// budgetExhausted the import's (ZipLimits::importedFile()).
 [[nodiscard]] QString describeFailure(FailureReason reason);
 
 /// Returns describeFailure() of the failure's reason, then ": " and its detail when it has one. A

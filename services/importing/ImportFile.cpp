@@ -247,11 +247,6 @@ std::variant<Contents, Refusal> readCatimaCsv(const QByteArray &bytes)
 
 } // namespace
 
-qsizetype inflateBudget()
-{
-    return ZipLimits::collection().contentSize;
-}
-
 std::variant<Contents, Refusal> read(const QByteArray &bytes, const QString &password, const Progress &progress)
 {
     if (!ZipReader::looksLikeZip(bytes)) {
@@ -259,7 +254,7 @@ std::variant<Contents, Refusal> read(const QByteArray &bytes, const QString &pas
             return oneStep(progress, [&] { return readCatimaCsv(bytes); });
         return Refusal{{FailureReason::notImportable, {}}};
     }
-    ZipReader::Budget budget(inflateBudget());
+    ZipReader::Budget budget(ZipLimits::importedFile());
     auto opened = ZipReader::open(bytes, ZipLimits::collection(), password, &budget);
     if (auto *refused = std::get_if<tessera::Failure>(&opened))
         return failure(*refused, ZipLimits::collection(), bytes.size());

@@ -46,17 +46,13 @@ struct Refusal
 /// first with done 0, then after each step; `total` stays the same.
 using Progress = std::function<bool(int done, int total)>;
 
-/// The most bytes one file may inflate in all, across its archive and the archives inside it (the
-/// passes of a bundle): ZipLimits::collection().contentSize, 256 MiB.
-[[nodiscard]] qsizetype inflateBudget();
-
 /// Maps the bytes of one file. A pass and each pass of a bundle is read within the wallet loader's
 /// limits; a bundle or an export within ZipLimits::collection(), and a catima.csv on its own
-/// within the limit of one entry; all of it within inflateBudget(). Only pass.json, and then the
-/// logo, of a pass are inflated, and of an export only catima.csv and the icons of its cards. A
-/// logo that LogoCheck refuses is left out (the next of PassToCard::logoNames() is tried) and
-/// counted in `droppedLogos`; one that declares more than LogoCheck::maxBytes is never inflated.
-/// Any other failure refuses the whole file. `password` opens encrypted exports. When `progress`
+/// within the limit of one entry; all of it within one ZipReader::Budget of
+/// ZipLimits::importedFile(). Only pass.json, and then the logo, of a pass are inflated, and of an export only
+/// catima.csv and the icons of its cards. A logo that LogoCheck refuses is left out (the next of
+/// PassToCard::logoNames() is tried) and counted in `droppedLogos`; one that declares more than LogoCheck::maxBytes is
+/// never inflated. Any other failure refuses the whole file. `password` opens encrypted exports. When `progress`
 /// returns false, the file is refused with importStopped.
 [[nodiscard]] std::variant<Contents, Refusal> read(const QByteArray &bytes, const QString &password = {},
                                                    const Progress &progress = {});

@@ -242,26 +242,74 @@ private Q_SLOTS:
         QLoggingCategory::setFilterRules({});
     }
 
-    /// Readers given one budget (a bundle and the passes in it) stop together once the bytes all of
-    /// them inflate would pass it, and inflate nothing more.
+    /// Readers given one budget (a bundle and the passes in it) stop together once what all of
+    /// them read from their archives and inflate would pass it, and read nothing more.
     void readersShareOneBudget()
     {
         const qsizetype part = 300 * 1024;
         const QByteArray archive
             = PassFixtures::zipArchive({{u"a"_s, QByteArray(part, 'a')}, {u"b"_s, QByteArray(part, 'b')}});
-        ZipReader::Budget budget(1024 * 1024);
+        const qsizetype a = part + entryFacts(archive, u"a"_s).storedSize;
+        const qsizetype b = part + entryFacts(archive, u"b"_s).storedSize;
+        ZipReader::Budget budget({2 * a + 2 * b - 1, 100});
         auto first = std::get<std::unique_ptr<ZipReader>>(ZipReader::open(archive, ZipLimits::pass(), {}, &budget));
         auto second = std::get<std::unique_ptr<ZipReader>>(ZipReader::open(archive, ZipLimits::pass(), {}, &budget));
         QVERIFY(std::holds_alternative<QByteArray>(first->read(u"a"_s)));
         QVERIFY(std::holds_alternative<QByteArray>(second->read(u"a"_s)));
         QVERIFY(std::holds_alternative<QByteArray>(first->read(u"b"_s)));
-        QCOMPARE(budget.used(), 3 * part);
+        QCOMPARE(budget.used(), 2 * a + b);
+        QCOMPARE(budget.entriesRead(), 3);
         QVERIFY(!budget.exhausted());
 
         const auto refused = second->read(u"b"_s);
         QCOMPARE(std::get<Failure>(refused).reason, FailureReason::budgetExhausted);
         QVERIFY(budget.exhausted());
-        QCOMPARE(budget.used(), 3 * part);
+        QCOMPARE(budget.used(), 2 * a + b);
+    }
+
+    /// Entries whose stored bytes overlap each declare a few bytes, yet reading each one decrypts
+    /// most of the archive: the budget counts those bytes, so the reads stop once they add up to it
+    /// however little the entries declare; and it stops at its number of entries.
+    void theBudgetCountsTheBytesReadAndTheEntries_data()
+    {
+        QTest::addColumn<qsizetype>("bytes");
+        QTest::addColumn<qsizetype>("entries");
+        QTest::addColumn<int>("reads");
+
+        const qsizetype filler = 256 * 1024;
+        const qsizetype plenty = qsizetype(1) << 40;
+        QTest::newRow("within both") << plenty << qsizetype(1000) << 24;
+        QTest::newRow("bytes") << 4 * filler << qsizetype(1000) << 3;
+        QTest::newRow("entries") << plenty << qsizetype(5) << 5;
+    }
+    void theBudgetCountsTheBytesReadAndTheEntries()
+    {
+        QFETCH(qsizetype, bytes);
+        QFETCH(qsizetype, entries);
+        QFETCH(int, reads);
+        QList<ArchiveEntry> files;
+        for (int i = 0; i < 24; ++i)
+            files.append({u"card_%1_icon.png"_s.arg(i), png(qRgb(i, 2 * i, 3 * i))});
+        const QByteArray archive = overlappingEncryptedZip(files, 256 * 1024, u"parola"_s);
+        ZipReader::Budget budget({bytes, entries});
+        auto opened = ZipReader::open(archive, ZipLimits::collection(), u"parola"_s, &budget);
+        ZipReader &reader = *std::get<std::unique_ptr<ZipReader>>(opened);
+
+        int read = 0;
+        for (const auto &[name, content] : std::as_const(files)) {
+            auto bytesRead = reader.read(name);
+            if (auto *failure = std::get_if<Failure>(&bytesRead)) {
+                QCOMPARE(failure->reason, FailureReason::budgetExhausted);
+                break;
+            }
+            QCOMPARE(std::get<QByteArray>(bytesRead), content);
+            ++read;
+        }
+        QCOMPARE(read, reads);
+        QCOMPARE(budget.exhausted(), reads < files.size());
+        QVERIFY(budget.used() <= bytes);
+        // Each read took the whole overlapping run, not the few bytes its entry declares.
+        QVERIFY(budget.used() > qsizetype(read) * 256 * 1024);
     }
 };
 

@@ -27,7 +27,9 @@ private Q_SLOTS:
         QTest::newRow("entry-too-large") << R::entryTooLarge << u"un fișier din arhivă depășește 8 MiB"_s;
         QTest::newRow("content-too-large") << R::contentTooLarge << u"conținutul arhivei depășește 32 MiB"_s;
         QTest::newRow("budget-exhausted")
-            << R::budgetExhausted << u"dezarhivat, fișierul depășește 256 MiB, cât poate avea un fișier importat"_s;
+            << R::budgetExhausted
+            << u"fișierul cere la dezarhivare mai mult decât poate cere un fișier importat: peste 512 MiB citiți și "
+               u"dezarhivați sau peste 20000 de fișiere citite"_s;
         QTest::newRow("unknown-issuer")
             << R::unknownIssuer
             << u"emitent necunoscut: pass-ul este semnat de o autoritate în care Tessera nu are încredere"_s;

@@ -184,17 +184,19 @@ private Q_SLOTS:
                  u"300 de carduri importate. 300 de logouri nu au fost păstrate (nu sunt poze sau sunt prea mari)."_s);
     }
 
-    /// All that a bundle and its passes inflate is held to one budget: passes of 8 MiB each stop
-    /// the file once the whole passes it, however small the bundle.
+    /// All that a bundle and its passes read and inflate is held to one budget: passes of 8 MiB
+    /// each stop the file once the whole passes it, however small the bundle.
     void oneBudgetForABundle()
     {
         QByteArray json = passJsonBytes();
         json.insert(json.lastIndexOf('}'), QByteArray(8 * 1024 * 1024 - 1024 - json.size(), ' '));
         const QByteArray pass = zipArchive({{u"pass.json"_s, json}});
-        const int count = int(ImportFile::inflateBudget() / json.size()) + 2;
+        const int count = int(ZipLimits::importedFile().bytes / json.size()) + 2;
         const QByteArray bundle = bundleOf(pass, count);
         QVERIFY(bundle.size() < 1024 * 1024);
-        QCOMPARE(reasonOf(bundle), u"dezarhivat, fișierul depășește 256 MiB, cât poate avea un fișier importat"_s);
+        QCOMPARE(reasonOf(bundle),
+                 u"fișierul cere la dezarhivare mai mult decât poate cere un fișier importat: peste 512 MiB citiți "
+                 u"și dezarhivați sau peste 20000 de fișiere citite"_s);
     }
 
     /// An export inflates catima.csv and then only the icons of its cards: an icon of no card, one
