@@ -6,8 +6,10 @@
 #include "services/delivery/DeliveryLog_p.h"
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <netdb.h>
 #include <poll.h>
@@ -25,9 +27,21 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char passType[] = "application/vnd.apple.pkpass";
-// The most that is read and dropped after an answer, and for how long (see drainAfterAnswer()).
+// The most that is read and dropped after an answer, and for how long when nothing waits on the
+// client's close (see endAfterAnswer()).
 constexpr std::size_t lingerBytes = 64 * 1024;
 constexpr std::chrono::milliseconds lingerTime{1000};
+// How often the bytes of an answer not yet acknowledged are looked at once the client has closed.
+constexpr std::chrono::milliseconds acknowledgementStep{10};
+
+// Runs each job on the thread that hands it over: cpp-httplib's accept loop, whose job for a new
+// connection (process_and_close_socket()) only hands it to the HeadReader.
+class OnTheAcceptingThread final : public httplib::TaskQueue
+{
+public:
+    void enqueue(std::function<void()> job) override { job(); }
+    void shutdown() override { }
+};
 
 // The request of the connection a worker thread is answering: what the answer handler, which
 // cpp-httplib calls with the request alone, reports back to that connection.
@@ -69,7 +83,7 @@ bool sendAll(int socket, int wake, const char *data, std::size_t size, std::chro
     while (size > 0) {
         if (waitFor(socket, POLLOUT, wake, Clock::now() + timeout) != Wait::ready)
             return false;
-        const ssize_t sent = ::send(socket, data, size, MSG_NOSIGNAL);
+        const ssize_t sent = ::send(socket, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0) {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
                 continue;
@@ -104,49 +118,6 @@ QString clientOf(int socket)
     std::string ip;
     int port = 0;
     return socketAddress(socket, true, ip, port) ? QString::fromStdString(ip) : QStringLiteral("?");
-}
-
-enum class HeadStatus { complete, incomplete, lineTooLong, headTooLarge };
-
-struct Head
-{
-    HeadStatus status;
-    std::string bytes; ///< the request line and header lines with their CRLFs and the empty line
-};
-
-// Reads one request head: up to and with its empty line, which must arrive before `deadline`. The
-// request line may hold LinkServer::maxRequestLine bytes and the header lines together
-// LinkServer::maxHeaderBytes; the client learns of a longer one as soon as it is sent.
-Head readHead(int socket, int wake, Clock::time_point deadline)
-{
-    std::string head;
-    char buffer[2048];
-    for (;;) {
-        if (waitFor(socket, POLLIN, wake, deadline) != Wait::ready)
-            return {HeadStatus::incomplete, {}};
-        const ssize_t received = ::recv(socket, buffer, sizeof buffer, 0);
-        if (received < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-            continue;
-        if (received <= 0)
-            return {HeadStatus::incomplete, {}};
-        head.append(buffer, std::size_t(received));
-
-        const std::size_t lineEnd = head.find("\r\n");
-        if ((lineEnd == std::string::npos ? head.size() : lineEnd) > LinkServer::maxRequestLine)
-            return {HeadStatus::lineTooLong, {}};
-        if (lineEnd == std::string::npos)
-            continue;
-        const std::size_t headersStart = lineEnd + 2;
-        const std::size_t end = head.find("\r\n\r\n", lineEnd);
-        // The header lines with their CRLFs, without the empty line that ends them.
-        const std::size_t headerBytes = end == std::string::npos ? head.size() - headersStart : end + 2 - headersStart;
-        if (headerBytes > LinkServer::maxHeaderBytes)
-            return {HeadStatus::headTooLarge, {}};
-        if (end != std::string::npos) {
-            head.resize(end + 4); // what follows (a body, a second request) is never read
-            return {HeadStatus::complete, std::move(head)};
-        }
-    }
 }
 
 bool namesHeader(std::string_view line, std::string_view name)
@@ -229,22 +200,85 @@ private:
     std::chrono::milliseconds m_timeout;
 };
 
+// The bytes sent on `socket` that its peer has not acknowledged yet, or -1 when that is unknown.
+int unacknowledged(int socket)
+{
+    int bytes = 0;
+    return ::ioctl(socket, SIOCOUTQ, &bytes) == 0 ? bytes : -1;
+}
+
 // Ends a connection after its answer: no more is sent, and what the client still sends is read and
-// dropped until it closes (or lingerBytes, lingerTime, or the server closes), so that the answer is
-// not cut short by a reset for bytes the server never read. The caller closes the socket.
-void drainAfterAnswer(int socket, int wake, std::chrono::milliseconds timeout)
+// dropped until it closes, so that the answer is not cut short by a reset for bytes the server never
+// read. The caller closes the socket.
+//
+// With `confirm`, returns whether the client had the whole answer: it closed in order and every byte
+// was acknowledged. A client that closes with bytes of the answer unread resets the connection
+// instead, and one that stops reading leaves them unacknowledged. It is waited for while the answer
+// still moves, each wait without progress at most `timeout`; when the server closes, what has
+// already arrived decides. Without `confirm`, the wait is at most lingerTime and the result false.
+bool endAfterAnswer(int socket, int wake, std::chrono::milliseconds timeout, bool confirm)
 {
     ::shutdown(socket, SHUT_WR);
-    const Clock::time_point deadline = Clock::now() + std::min(timeout, lingerTime);
+    const std::chrono::milliseconds patience = confirm ? timeout : std::min(timeout, lingerTime);
+    Clock::time_point deadline = Clock::now() + patience;
+    int left = unacknowledged(socket);
+    // While the answer moves, the client is still taking it: the deadline moves with it.
+    const auto moving = [&] {
+        const int now = unacknowledged(socket);
+        const bool moved = now >= 0 && now < left;
+        left = now;
+        if (moved)
+            deadline = Clock::now() + patience;
+        return moved;
+    };
+
+    bool closing = false; // the server closes: no more waiting
     char buffer[4096];
     std::size_t drained = 0;
-    while (drained < lingerBytes && waitFor(socket, POLLIN, wake, deadline) == Wait::ready) {
-        const ssize_t received = ::recv(socket, buffer, sizeof buffer, 0);
+    for (;;) {
+        const Wait wait = closing ? Wait::ready : waitFor(socket, POLLIN, wake, deadline);
+        if (wait == Wait::woken) {
+            closing = true;
+            continue;
+        }
+        if (wait == Wait::timedOut && confirm && moving())
+            continue;
+        if (wait != Wait::ready)
+            return false;
+        const ssize_t received = ::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
         if (received < 0 && errno == EINTR)
             continue;
-        if (received <= 0)
+        if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (closing)
+                return false;
+            continue;
+        }
+        if (received < 0)
+            return false; // reset: the client left bytes of the answer unread
+        if (received == 0)
             break;
         drained += std::size_t(received);
+        if (drained > lingerBytes)
+            return false;
+    }
+    if (!confirm)
+        return false;
+    // Closed in order; the last bytes may still be on their way.
+    for (;;) {
+        moving();
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+            return false;
+        if (left == 0)
+            return true;
+        if (left < 0 || closing || Clock::now() >= deadline)
+            return false;
+        // The socket itself would end the wait at once (both ways are shut): only the server's
+        // closing ends it early.
+        pollfd closed{wake, POLLIN, 0};
+        if (::poll(&closed, 1, int(acknowledgementStep.count())) > 0)
+            closing = true;
     }
 }
 
@@ -256,7 +290,7 @@ LinkServer::LinkServer(Answer answer, std::chrono::milliseconds requestTimeout, 
     , m_completed(std::move(completed))
     , m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
-    new_task_queue = [] { return new httplib::ThreadPool(workerThreads); };
+    new_task_queue = [] { return new OnTheAcceptingThread; };
     // Only SO_REUSEADDR (a port given again soon after its last use can be bound); not cpp-httplib's
     // default SO_REUSEPORT, which would let another program bind the same address and port and take
     // a share of the connections.
@@ -306,6 +340,11 @@ Result<int> LinkServer::bindTo(const QHostAddress &address, quint16 port)
 
 void LinkServer::start()
 {
+    m_workers = std::make_unique<httplib::ThreadPool>(workerThreads);
+    m_heads = std::make_unique<HeadReader>(
+        maxConnections, m_timeout, m_wake,
+        [this](int socket, HeadStatus status, std::string head) { handOn(socket, status, std::move(head)); });
+    m_heads->start();
     m_thread = std::thread([this] {
         listen_after_bind();
         m_listenEnded = true;
@@ -323,49 +362,64 @@ void LinkServer::shutDown()
         ::eventfd_write(m_wake, one);
     }
     if (m_thread.joinable()) {
-        stop(); // closes the listening socket; the loop then drains and joins its workers
+        stop(); // closes the listening socket; the loop then ends
         m_thread.join();
         svr_sock_ = INVALID_SOCKET;
     } else if (const socket_t listening = svr_sock_.exchange(INVALID_SOCKET); listening != INVALID_SOCKET) {
         ::close(listening); // bound, never started
     }
+    // The reader first, as it hands connections to the workers; the workers end what they hold.
+    if (m_heads)
+        m_heads->stop();
+    if (m_workers)
+        m_workers->shutdown();
+    m_workers.reset();
+    m_heads.reset();
 }
 
 bool LinkServer::process_and_close_socket(socket_t sock)
 {
-    const bool answered = !m_closing && serve(sock);
-    if (answered)
-        drainAfterAnswer(sock, m_wake, m_timeout);
-    ::close(sock);
-    return answered;
+    if (m_closing || !m_heads) {
+        ::close(sock);
+        return false;
+    }
+    m_heads->admit(sock);
+    return true;
 }
 
-bool LinkServer::serve(socket_t sock)
+void LinkServer::handOn(int sock, HeadStatus status, std::string head)
 {
-    Head head = readHead(sock, m_wake, Clock::now() + m_timeout);
-    switch (head.status) {
-    case HeadStatus::incomplete:
-        // Too slow, gone, or the link closed: the connection is closed without a word.
-        qCDebug(lcDelivery).noquote() << "closed without an answer: no whole request head from" << clientOf(sock);
-        return false;
+    m_workers->enqueue([this, sock, status, head = std::move(head)] {
+        if (!m_closing)
+            answer(sock, status, head);
+        ::close(sock);
+        m_heads->finished();
+    });
+}
+
+void LinkServer::answer(int sock, HeadStatus status, const std::string &head)
+{
+    switch (status) {
     case HeadStatus::lineTooLong: {
         qCDebug(lcDelivery).noquote() << "refused" << clientOf(sock) << "with 414: request line too long";
         static constexpr char answer[] = "HTTP/1.1 414 URI Too Long\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        sendAll(sock, m_wake, answer, sizeof answer - 1, m_timeout);
-        return true;
+        if (sendAll(sock, m_wake, answer, sizeof answer - 1, m_timeout))
+            endAfterAnswer(sock, m_wake, m_timeout, false);
+        return;
     }
     case HeadStatus::headTooLarge: {
         static constexpr char answer[]
             = "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         qCDebug(lcDelivery).noquote() << "refused" << clientOf(sock) << "with 431: request head too large";
-        sendAll(sock, m_wake, answer, sizeof answer - 1, m_timeout);
-        return true;
+        if (sendAll(sock, m_wake, answer, sizeof answer - 1, m_timeout))
+            endAfterAnswer(sock, m_wake, m_timeout, false);
+        return;
     }
     case HeadStatus::complete:
         break;
     }
 
-    HeadStream stream(withoutRanges(head.bytes), sock, m_wake, m_timeout);
+    HeadStream stream(withoutRanges(head), sock, m_wake, m_timeout);
     Exchange exchange;
     currentExchange = &exchange;
     bool connectionClosed = false;
@@ -373,13 +427,20 @@ bool LinkServer::serve(socket_t sock)
     currentExchange = nullptr;
     if (!exchange.answered)
         qCDebug(lcDelivery).noquote() << "refused" << clientOf(sock) << "with 400: a request the parser did not take";
-    if (written && exchange.passForGet) {
-        std::string ip;
-        int port = 0;
+    if (!written)
+        return;
+    const bool pass = exchange.passForGet;
+    // The client's address is read while the connection is still there to ask.
+    std::string ip;
+    int port = 0;
+    if (pass)
         socketAddress(sock, true, ip, port);
-        m_completed(QString::fromStdString(ip));
+    if (!endAfterAnswer(sock, m_wake, m_timeout, pass)) {
+        if (pass)
+            qCDebug(lcDelivery).noquote() << "not a download:" << ip.c_str() << "did not take the whole pass";
+        return;
     }
-    return true;
+    m_completed(QString::fromStdString(ip));
 }
 
 void LinkServer::respond(const httplib::Request &request, httplib::Response &response) const

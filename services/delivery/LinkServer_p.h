@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/Failure.h"
+#include "services/delivery/HeadReader_p.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -13,15 +14,17 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
 namespace tessera {
 
-/// The HTTP server behind a PassLink: cpp-httplib's accept loop, parser and answer writer, with the
-/// reading of each request head taken over, so that it has limits of its own and a deadline for the
-/// whole head rather than for each read. One request per connection; it answers GET and HEAD of
-/// exactly one path with the pass, and nothing else.
+/// The HTTP server behind a PassLink: cpp-httplib's accept loop, parser and answer writer. Request
+/// heads are read by a HeadReader, all connections at once on one thread with limits of their own
+/// and a deadline for the whole head, so that connections that send nothing hold no worker; only a
+/// whole head goes to a worker. One request per connection; it answers GET and HEAD of exactly one
+/// path with the pass, and nothing else.
 class LinkServer final : public httplib::Server
 {
 public:
@@ -33,19 +36,19 @@ public:
         std::string body; ///< the pass
     };
 
-    /// Called on a worker thread of the server each time the pass was written in full for a GET,
-    /// with the client's address.
+    /// Called on a worker thread of the server each time a client had the whole pass for a GET: it
+    /// was sent in full, and the client closed the connection in order with every byte acknowledged.
+    /// With the client's address.
     using Completion = std::function<void(const QString &client)>;
 
-    /// The longest request line taken, without its CRLF; a longer one is answered 414.
-    static constexpr std::size_t maxRequestLine = 2 * 1024;
-    /// The most bytes of header lines taken after the request line; more is answered 431.
-    static constexpr std::size_t maxHeaderBytes = 8 * 1024;
-    /// Worker threads: connections served at once.
+    /// Worker threads: requests answered at once.
     static constexpr std::size_t workerThreads = 8;
+    /// Connections held open at once, waiting for their head or being answered (HeadReader).
+    static constexpr std::size_t maxConnections = 16;
 
     /// `requestTimeout` bounds the time from taking a connection until its whole request head has
-    /// arrived, each wait to send, and the wait for the client to close after the answer.
+    /// arrived, each wait to send, and each wait without progress for the client to take the pass
+    /// and close.
     LinkServer(Answer answer, std::chrono::milliseconds requestTimeout, Completion completed);
     ~LinkServer() override;
 
@@ -59,10 +62,13 @@ public:
     void shutDown();
 
 private:
+    /// Hands a new connection to the HeadReader (on the accepting thread).
     bool process_and_close_socket(socket_t sock) override;
-    /// Reads the request head and answers it. Returns false when nothing was answered (the head
-    /// did not arrive in time, the client left, the server closes).
-    bool serve(socket_t sock);
+    /// Gives a connection whose head is read to a worker, which answers it, closes it and frees its
+    /// place (on the reader's thread).
+    void handOn(int sock, HeadStatus status, std::string head);
+    /// Answers `head` on `sock` and ends the exchange; reports a whole download (on a worker).
+    void answer(int sock, HeadStatus status, const std::string &head);
     void respond(const httplib::Request &request, httplib::Response &response) const;
 
     const Answer m_answer;
@@ -71,6 +77,8 @@ private:
     int m_wake = -1; ///< an eventfd, readable once the server closes
     std::atomic<bool> m_closing{false};
     std::atomic<bool> m_listenEnded{false};
+    std::unique_ptr<HeadReader> m_heads;
+    std::unique_ptr<httplib::ThreadPool> m_workers;
     std::thread m_thread;
 };
 

@@ -19,12 +19,16 @@ namespace tessera {
 
 class LinkServer;
 
-/// "Trimite pe telefon": a one-time link on the local network from which a phone downloads one
-/// pass, `http://ADDRESS:PORT/TOKEN/NAME.pkpass`, shown as a QR code.
+/// "Trimite pe telefon": a link on the local network from which phones download one pass,
+/// `http://ADDRESS:PORT/TOKEN/NAME.pkpass`, shown as a QR code. Every request for it is served while
+/// it is open, from any number of phones.
 ///
 /// A small HTTP server listens on one address only and answers GET and HEAD of exactly that path
 /// with the pass (200, `application/vnd.apple.pkpass`, as an attachment, `no-store`); any other
-/// path or token gets 404 and any other method 405, both without a body. The link closes at the
+/// path or token gets 404 and any other method 405, both without a body. It holds at most
+/// LinkServer::maxConnections connections; one that has not sent its whole request within
+/// `requestTimeout` is closed, and when all places are taken a new connection takes the place of
+/// the one waiting longest, so idle connections never hold up a phone. The link closes at the
 /// first of: `afterDownload` after the first complete download (phones often fetch twice),
 /// `lifetime` after it was opened, close() or the destructor. Once closed, nothing listens and no
 /// server thread is left.
@@ -52,8 +56,8 @@ public:
         std::chrono::milliseconds lifetime{std::chrono::minutes(10)};
         /// How long it stays open after the first complete download.
         std::chrono::milliseconds afterDownload{std::chrono::minutes(2)};
-        /// How long a client may take to send its whole request head, and each wait to send to it.
-        /// A slower client is cut off.
+        /// How long a client may take to send its whole request head, each wait to send to it, and
+        /// each wait without progress for it to take the pass and close. A slower client is cut off.
         std::chrono::milliseconds requestTimeout{std::chrono::seconds(5)};
     };
 
@@ -83,13 +87,14 @@ public:
     [[nodiscard]] std::chrono::milliseconds timeLeft() const;
     /// timeLeft() in whole seconds, rounded up.
     [[nodiscard]] int secondsLeft() const;
-    /// Whether a download completed (the whole pass was sent for a GET).
+    /// Whether a download completed (a client had the whole pass for a GET).
     [[nodiscard]] bool wasDownloaded() const { return m_downloads > 0; }
     [[nodiscard]] int downloadCount() const { return m_downloads; }
 
 Q_SIGNALS:
-    /// The whole pass was sent for a GET from `clientAddress` (e.g. "192.168.1.23"). The first one
-    /// shortens the time left to `afterDownload`.
+    /// A client at `clientAddress` (e.g. "192.168.1.23") had the whole pass for a GET: every byte was
+    /// sent and acknowledged and the client closed the connection in order (one that drops it before
+    /// the end does not count). The first one shortens the time left to `afterDownload`.
     void downloaded(const QString &clientAddress);
     /// The link closed (time up, or close()); `downloaded` tells whether any download completed.
     /// Nothing listens any more.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "services/delivery/DeliveryError.h"
+#include "services/delivery/LinkServer_p.h"
 #include "services/delivery/PassLink.h"
 
 #include <QRandomGenerator>
@@ -71,6 +72,23 @@ public:
         }
         if (closed)
             *closed = ended;
+        return received;
+    }
+
+    /// Reads until `count` bytes have arrived or the server closes, each wait at most `wait`.
+    QByteArray readAtLeast(qsizetype count, std::chrono::milliseconds wait) const
+    {
+        QByteArray received;
+        while (received.size() < count) {
+            pollfd fd{m_socket, POLLIN, 0};
+            if (::poll(&fd, 1, int(wait.count())) <= 0)
+                break;
+            char buffer[4096];
+            const ssize_t got = ::recv(m_socket, buffer, size_t(std::min<qsizetype>(count - received.size(), 4096)), 0);
+            if (got <= 0)
+                break;
+            received.append(buffer, got);
+        }
         return received;
     }
 
@@ -250,8 +268,10 @@ private Q_SLOTS:
         }
         if (status == 405)
             QCOMPARE(answer.headers.value("allow"), QByteArray("GET, HEAD"));
-        // The server reports a download before it closes the connection.
-        QCoreApplication::processEvents();
+        // A download is reported once the client has closed the connection with the whole pass.
+        if (downloads > 0)
+            QTRY_COMPARE(link.downloadCount(), downloads);
+        QTest::qWait(50);
         QCOMPARE(link.downloadCount(), downloads);
     }
 
@@ -322,6 +342,75 @@ private Q_SLOTS:
         const Answer answer = good.get();
         QCOMPARE(answer.status, 200);
         QVERIFY(answer.body == m_pass);
+    }
+
+    /// Connections that send nothing take no worker and at most the link's places: the oldest of
+    /// them make room for newer ones, and a download beside them is answered at once rather than
+    /// after their time-out (which here is longer than the test).
+    void idleConnectionsDoNotHoldUpADownload()
+    {
+        PassLink::Options options = loopbackOptions();
+        options.requestTimeout = 120s;
+        PassLink link;
+        link.open(m_pass, title, options);
+
+        std::vector<std::unique_ptr<RawConnection>> idle;
+        for (int i = 0; i < 64; ++i) {
+            idle.push_back(std::make_unique<RawConnection>(link.port()));
+            QCOMPARE(idle.back()->error(), 0);
+        }
+        const Answer answer = exchange(link.port(), request("GET", link.url().path().toLatin1()));
+        QCOMPARE(answer.status, 200);
+        QVERIFY(answer.body == m_pass);
+        QTRY_COMPARE(link.downloadCount(), 1);
+
+        // Those beyond the places were closed, oldest first; the newest still wait.
+        const auto closedCount = [&] {
+            int closed = 0;
+            for (const auto &connection : idle) {
+                bool ended = false;
+                connection->readToEnd(0ms, &ended);
+                closed += int(ended);
+            }
+            return closed;
+        };
+        QTRY_VERIFY2(closedCount() >= 64 - int(LinkServer::maxConnections), qPrintable(QString::number(closedCount())));
+        bool newestClosed = false;
+        idle.back()->readToEnd(0ms, &newestClosed);
+        QVERIFY(!newestClosed);
+    }
+
+    /// A download counts only once the client had the whole pass: one that reads the first bytes
+    /// and drops the connection is not one, whether the rest was still being sent or already lay in
+    /// the system's buffers (a small pass).
+    void aCutOffDownloadDoesNotCount_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::newRow("a pass within the buffers") << qsizetype(56649);
+        QTest::newRow("a pass larger than the buffers") << m_pass.size();
+    }
+    void aCutOffDownloadDoesNotCount()
+    {
+        QFETCH(qsizetype, size);
+        const QByteArray pass = m_pass.first(size);
+        PassLink link;
+        link.open(pass, title, loopbackOptions());
+        QSignalSpy downloads(&link, &PassLink::downloaded);
+        const QByteArray get = request("GET", link.url().path().toLatin1());
+        {
+            const RawConnection cut(link.port());
+            QVERIFY(cut.send(get));
+            QCOMPARE(cut.readAtLeast(100, 10s).size(), 100);
+            std::this_thread::sleep_for(100ms); // the rest of a small pass reaches the buffers
+        }
+        QTest::qWait(300);
+        QCOMPARE(downloads.count(), 0);
+
+        const Answer whole = exchange(link.port(), get);
+        QVERIFY(whole.body == pass);
+        QTRY_COMPARE(downloads.count(), 1);
+        QTest::qWait(100);
+        QCOMPARE(link.downloadCount(), 1);
     }
 
     void closesAndStopsListening_data()
