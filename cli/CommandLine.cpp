@@ -93,7 +93,8 @@ bool commandNeedsGui(const QStringList &arguments)
     // help, a usage error and a card command stay here.
     QCommandLineParser parser;
     setUpParser(parser);
-    if (!parser.parse(normalized(arguments)) || parser.isSet(QStringLiteral("help")))
+    if (!parser.parse(normalized(arguments)) || parser.isSet(QStringLiteral("help"))
+        || parser.isSet(QStringLiteral("version")))
         return false;
     const QStringList positional = parser.positionalArguments();
     return !positional.isEmpty() && handedOverCommandNames().contains(positional.first());
@@ -106,8 +107,20 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     try {
         if (!parser.parse(normalized(arguments)))
             throw CliError{exitUsage, parseErrorMessage(parser)};
+        if (parser.isSet(QStringLiteral("version"))) {
+            out << HelpText::version();
+            out.flush();
+            return exitOk;
+        }
         QStringList positional = parser.positionalArguments();
-        if (parser.isSet(QStringLiteral("help"))) {
+        // `help [COMMAND]` is `[COMMAND] --help`.
+        const bool helpCommand = !positional.isEmpty() && positional.first() == u"help";
+        if (helpCommand) {
+            positional.removeFirst();
+            if (positional.size() > 1)
+                throw CliError{exitUsage, QStringLiteral("Folosire: tessera help [COMANDĂ]")};
+        }
+        if (helpCommand || parser.isSet(QStringLiteral("help"))) {
             if (positional.isEmpty()) {
                 out << HelpText::general();
             } else {

@@ -102,6 +102,7 @@ QList<QCommandLineOption> commandLineOptions()
                                      "fără comandă, aplicația se deschide pe acest dosar."),
                       QStringLiteral("DOSAR")),
                option({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Arată acest ajutor.")),
+               option({QStringLiteral("version")}, QStringLiteral("Arată versiunea programului.")),
                option({QStringLiteral("json")}, QStringLiteral("Exact forma din cards.json, în locul tabelului.")),
            }
     + CardFieldOptions::all()

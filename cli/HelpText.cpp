@@ -66,6 +66,7 @@ QString formItems(const CommandEntry &entry)
 QString general()
 {
     QString text = QStringLiteral("Folosire: ") + usagePrefix + QStringLiteral("COMANDĂ [opțiuni]\n")
+        + QString(10, u' ') + QStringLiteral("tessera help [COMANDĂ]\n")
         + QStringLiteral("Fără comandă, pornește aplicația.\n\nComenzi:\n");
     for (const CommandEntry &entry : commandTable())
         text += formItems(entry);
@@ -77,8 +78,9 @@ QString general()
     text += QStringLiteral("\nOpțiuni generale:\n") + optionItems({QStringLiteral("data-dir")})
         + item(QStringLiteral("--screenshot DOSAR"),
                QStringLiteral("Fără comandă: salvează în DOSAR capturi ale ecranelor, cu carduri de exemplu."))
-        + optionItems({QStringLiteral("help")});
-    text += QStringLiteral("\nAjutorul unei comenzi, cu toate opțiunile ei: tessera COMANDĂ --help.\n"
+        + optionItems({QStringLiteral("help"), QStringLiteral("version")});
+    text += QStringLiteral("\nAjutorul unei comenzi, cu toate opțiunile ei: tessera help COMANDĂ sau\n"
+                           "tessera COMANDĂ --help.\n"
                            "Stări de ieșire: 0 reușită, 1 operație eșuată, 2 folosire greșită.\n");
     return text;
 }
@@ -97,6 +99,11 @@ QString command(const CommandEntry &entry)
     text += QStringLiteral("\nOpțiuni:\n") + optionItems(entry.options)
         + optionItems({QStringLiteral("data-dir"), QStringLiteral("help")});
     return text;
+}
+
+QString version()
+{
+    return QStringLiteral("tessera " TESSERA_VERSION "\n");
 }
 
 } // namespace HelpText

@@ -18,6 +18,9 @@ namespace HelpText {
 /// Returns the help of one command: its usage, what it does and every option it takes.
 [[nodiscard]] QString command(const CommandEntry &entry);
 
+/// Returns the answer to `tessera --version`: "tessera" and the project's version, one line.
+[[nodiscard]] QString version();
+
 } // namespace HelpText
 
 } // namespace tessera

@@ -222,6 +222,10 @@ private Q_SLOTS:
         QTest::newRow("unknown-id-show") << QStringList{QStringLiteral("show"), unknownId} << int(exitFailed);
         QTest::newRow("malformed-id") << QStringList{QStringLiteral("show"), QStringLiteral("42")} << int(exitUsage);
         QTest::newRow("missing-id") << QStringList{QStringLiteral("delete")} << int(exitUsage);
+        QTest::newRow("help-two-commands")
+            << QStringList{QStringLiteral("help"), QStringLiteral("list"), QStringLiteral("show")} << int(exitUsage);
+        QTest::newRow("help-unknown-command")
+            << QStringList{QStringLiteral("help"), QStringLiteral("frobnicate")} << int(exitUsage);
     }
 
     void errorsChangeNothing()
@@ -353,13 +357,40 @@ private Q_SLOTS:
                 = entry.options + QStringList{QStringLiteral("data-dir"), QStringLiteral("h"), QStringLiteral("help")};
             expected.sort();
             QCOMPARE(listedOptions(help.out), expected);
-            // After its arguments too, and the same in both programs.
+            // After its arguments too, and as `help CMD`.
             QCOMPARE(run({entry.name, QStringLiteral("x"), QStringLiteral("-h")}).out, help.out);
+            QCOMPARE(run({QStringLiteral("help"), entry.name}).out, help.out);
         }
         QVERIFY(run({QStringLiteral("edit"), QStringLiteral("--help")}).out.contains(QStringLiteral("#RRGGBB")));
         const Run unknown = run({QStringLiteral("frobnicate"), QStringLiteral("--help")});
         QCOMPARE(unknown.status, int(exitUsage));
         QVERIFY(unknown.out.isEmpty());
+    }
+
+    /// `help` is `--help`, and `--version` is one line with the program's version, wherever it
+    /// stands.
+    void helpCommandAndVersion_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("sameAs"); // empty: the version line
+        QTest::newRow("help") << QStringList{QStringLiteral("help")} << QStringList{QStringLiteral("--help")};
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << QStringList{};
+        QTest::newRow("--version after a command")
+            << QStringList{QStringLiteral("wallet"), QStringLiteral("list"), QStringLiteral("--version")}
+            << QStringList{};
+    }
+    void helpCommandAndVersion()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, sameAs);
+        const Run result = run(arguments);
+        QCOMPARE(result.status, int(exitOk));
+        QCOMPARE(result.err, QString());
+        if (sameAs.isEmpty())
+            QVERIFY2(QRegularExpression(QStringLiteral("^tessera \\d+\\.\\d+\\.\\d+\n$")).match(result.out).hasMatch(),
+                     qPrintable(result.out));
+        else
+            QCOMPARE(result.out, run(sameAs).out);
     }
 
     /// `tessera` hands over the commands it does not run, and only those: help for any command and a
@@ -376,6 +407,9 @@ private Q_SLOTS:
         QTest::newRow("share --help") << QStringList{QStringLiteral("share"), QStringLiteral("--help")} << false;
         QTest::newRow("pass -h") << QStringList{QStringLiteral("pass"), QStringLiteral("x"), QStringLiteral("-h")}
                                  << false;
+        QTest::newRow("help send") << QStringList{QStringLiteral("help"), QStringLiteral("send")} << false;
+        QTest::newRow("import --version")
+            << QStringList{QStringLiteral("import"), QStringLiteral("--version")} << false;
         QTest::newRow("a title that names a command")
             << QStringList{QStringLiteral("add"), QStringLiteral("--title"), QStringLiteral("share")} << false;
         QTest::newRow("a data folder that names a command")
@@ -396,6 +430,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("answered");
         QTest::newRow("share --help") << QStringList{QStringLiteral("share"), QStringLiteral("--help")} << true;
         QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << true;
+        QTest::newRow("help scan") << QStringList{QStringLiteral("help"), QStringLiteral("scan")} << true;
+        QTest::newRow("send --version") << QStringList{QStringLiteral("send"), QStringLiteral("--version")} << true;
         // The check itself: a command that is handed over does stop.
         QTest::newRow("wallet list") << QStringList{QStringLiteral("wallet"), QStringLiteral("list")} << false;
     }
