@@ -8,6 +8,7 @@
 #include "cli/CommandContext_p.h"
 #include "cli/CommandTable.h"
 #include "cli/HelpText_p.h"
+#include "cli/NearestName_p.h"
 
 #include <QCommandLineParser>
 
@@ -45,8 +46,15 @@ QString parseErrorMessage(const QCommandLineParser &parser)
     return QStringLiteral("Opțiune fără valoare. Vezi tessera --help.");
 }
 
+// Names the command nearest to a typing slip, when one is near enough.
 QString unknownCommandMessage(const QString &name)
 {
+    QStringList names;
+    for (const CommandEntry &entry : commandTable())
+        names.append(entry.name);
+    names.append(QStringLiteral("help"));
+    if (const std::optional<QString> nearest = nearestName(name, names))
+        return QStringLiteral("Comandă necunoscută: %1. Ați vrut „%2”?").arg(name, *nearest);
     return QStringLiteral("Comandă necunoscută: %1. Vezi tessera --help.").arg(name);
 }
 

@@ -367,6 +367,38 @@ private Q_SLOTS:
         QVERIFY(unknown.out.isEmpty());
     }
 
+    /// A usage error says what is wrong in one line, and exits 2.
+    void usageErrorsSayWhatIsWrong_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        // A typing slip names the nearest command: a letter missing, added, swapped or in capitals.
+        QTest::newRow("lst") << QStringList{QStringLiteral("lst")}
+                             << QStringLiteral("Comandă necunoscută: lst. Ați vrut „list”?");
+        QTest::newRow("lsit") << QStringList{QStringLiteral("lsit")}
+                              << QStringLiteral("Comandă necunoscută: lsit. Ați vrut „list”?");
+        QTest::newRow("SHOW") << QStringList{QStringLiteral("SHOW"), QStringLiteral("x")}
+                              << QStringLiteral("Comandă necunoscută: SHOW. Ați vrut „show”?");
+        QTest::newRow("two slips, a command of the other program")
+            << QStringList{QStringLiteral("ecsport"), QStringLiteral("x")}
+            << QStringLiteral("Comandă necunoscută: ecsport. Ați vrut „export”?");
+        QTest::newRow("hlep") << QStringList{QStringLiteral("hlep")}
+                              << QStringLiteral("Comandă necunoscută: hlep. Ați vrut „help”?");
+        QTest::newRow("help lst") << QStringList{QStringLiteral("help"), QStringLiteral("lst")}
+                                  << QStringLiteral("Comandă necunoscută: lst. Ați vrut „list”?");
+        QTest::newRow("three slips") << QStringList{QStringLiteral("lxyz")}
+                                     << QStringLiteral("Comandă necunoscută: lxyz. Vezi tessera --help.");
+    }
+    void usageErrorsSayWhatIsWrong()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const Run result = run(arguments);
+        QCOMPARE(result.status, int(exitUsage));
+        QCOMPARE(result.err, message + u'\n');
+        QCOMPARE(result.out, QString());
+    }
+
     /// `help` is `--help`, and `--version` is one line with the program's version, wherever it
     /// stands.
     void helpCommandAndVersion_data()
