@@ -12,6 +12,8 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
+
 namespace tessera {
 
 namespace {
@@ -35,15 +37,66 @@ QStringList normalized(const QStringList &arguments)
     return result;
 }
 
-QString parseErrorMessage(const QCommandLineParser &parser)
+QString dashed(const QString &name)
+{
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// Where to read more: the command's own help when the arguments name a command.
+QString helpHint(const QString &command)
+{
+    if (findCommand(command))
+        return QStringLiteral("Vezi tessera %1 --help.").arg(command);
+    return QStringLiteral("Vezi tessera --help.");
+}
+
+// Qt says which option lacks its value, or has one it does not take, only in English. Reading the
+// arguments as Qt reads them finds it: an option that takes a value takes the next argument
+// unless it is written --name=VALUE.
+QString valueErrorMessage(const QStringList &arguments)
+{
+    const QList<QCommandLineOption> options = commandLineOptions();
+    const auto find = [&options](const QString &name) {
+        return std::find_if(options.cbegin(), options.cend(),
+                            [&name](const QCommandLineOption &option) { return option.names().contains(name); });
+    };
+    QString command;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == u"--")
+            break;
+        if (!argument.startsWith(u'-') || argument.size() == 1) {
+            if (command.isEmpty())
+                command = argument;
+            continue;
+        }
+        const qsizetype dashes = argument.startsWith(u"--") ? 2 : 1;
+        const qsizetype equals = argument.indexOf(u'=');
+        const QString name = argument.mid(dashes, equals < 0 ? -1 : equals - dashes);
+        const auto option = find(name);
+        if (option == options.cend())
+            continue;
+        if (option->valueName().isEmpty()) {
+            if (equals >= 0) {
+                return QStringLiteral("Opțiunea %1 nu primește nicio valoare. %2").arg(dashed(name), helpHint(command));
+            }
+        } else if (equals < 0) {
+            if (i + 1 == arguments.size()) {
+                return QStringLiteral("Opțiunea %1 are nevoie de o valoare (%2). %3")
+                    .arg(dashed(name), option->valueName(), helpHint(command));
+            }
+            ++i;
+        }
+    }
+    return QStringLiteral("Opțiunile nu pot fi citite. Vezi tessera --help.");
+}
+
+QString parseErrorMessage(const QCommandLineParser &parser, const QStringList &arguments)
 {
     const QStringList unknown = parser.unknownOptionNames();
-    if (!unknown.isEmpty()) {
-        const QString &name = unknown.first();
-        return QStringLiteral("Opțiune necunoscută: %1%2. Vezi tessera --help.")
-            .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
-    }
-    return QStringLiteral("Opțiune fără valoare. Vezi tessera --help.");
+    if (!unknown.isEmpty())
+        return QStringLiteral("Opțiune necunoscută: %1. Vezi tessera --help.").arg(dashed(unknown.first()));
+    return valueErrorMessage(arguments);
 }
 
 // Names the command nearest to a typing slip, when one is near enough.
@@ -113,8 +166,9 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     QCommandLineParser parser;
     setUpParser(parser);
     try {
-        if (!parser.parse(normalized(arguments)))
-            throw CliError{exitUsage, parseErrorMessage(parser)};
+        const QStringList read = normalized(arguments);
+        if (!parser.parse(read))
+            throw CliError{exitUsage, parseErrorMessage(parser, read)};
         if (parser.isSet(QStringLiteral("version"))) {
             out << HelpText::version();
             out.flush();

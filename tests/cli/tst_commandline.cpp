@@ -388,6 +388,23 @@ private Q_SLOTS:
                                   << QStringLiteral("Comandă necunoscută: lst. Ați vrut „list”?");
         QTest::newRow("three slips") << QStringList{QStringLiteral("lxyz")}
                                      << QStringLiteral("Comandă necunoscută: lxyz. Vezi tessera --help.");
+        // The option without its value is named, and the help that says what the value is.
+        QTest::newRow("add --title") << QStringList{QStringLiteral("add"), QStringLiteral("--title")}
+                                     << QStringLiteral("Opțiunea --title are nevoie de o valoare (TEXT). "
+                                                       "Vezi tessera add --help.");
+        QTest::newRow("pass ID -o") << QStringList{QStringLiteral("pass"), QStringLiteral("x"), QStringLiteral("-o")}
+                                    << QStringLiteral(
+                                           "Opțiunea -o are nevoie de o valoare (FIȘIER). Vezi tessera pass --help.");
+        QTest::newRow("values before it are skipped")
+            << QStringList{QStringLiteral("add"), QStringLiteral("--title"), QStringLiteral("--format"),
+                           QStringLiteral("--barcode")}
+            << QStringLiteral("Opțiunea --barcode are nevoie de o valoare (TEXT). Vezi tessera add --help.");
+        QTest::newRow("no command") << QStringList{QStringLiteral("--port")}
+                                    << QStringLiteral("Opțiunea --port are nevoie de o valoare (PORT). "
+                                                      "Vezi tessera --help.");
+        QTest::newRow("a flag given a value")
+            << QStringList{QStringLiteral("edit"), QStringLiteral("x"), QStringLiteral("--gradient=da")}
+            << QStringLiteral("Opțiunea --gradient nu primește nicio valoare. Vezi tessera edit --help.");
     }
     void usageErrorsSayWhatIsWrong()
     {
