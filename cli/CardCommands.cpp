@@ -100,7 +100,10 @@ void add(CommandContext &context)
 
 void edit(CommandContext &context)
 {
-    context.expectArguments(1, QStringLiteral("tessera edit ID [câmpuri]"));
+    context.expectArguments(1, QStringLiteral("tessera edit ID câmpuri"));
+    // Saving the card unchanged would say nothing of the fields the person meant to give.
+    if (!CardFieldOptions::anyGiven(context.parser()))
+        throw CliError{exitUsage, QStringLiteral("Nu ați dat niciun câmp de schimbat. Vezi tessera edit --help.")};
     CardStyle card = context.storedCard(context.arguments().at(0));
     CardFieldOptions::apply(context.parser(), card);
     context.store().upsert(card);

@@ -7,7 +7,7 @@ namespace tessera {
 
 class CommandContext;
 
-/// The card commands: list [--json], show ID, add [fields], edit ID [fields], delete ID.
+/// The card commands: list [--json], show ID, add [fields], edit ID fields, delete ID.
 namespace CardCommands {
 
 void list(CommandContext &context);

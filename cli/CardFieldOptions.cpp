@@ -82,6 +82,13 @@ QStringList names()
     return result;
 }
 
+bool anyGiven(const QCommandLineParser &parser)
+{
+    const QStringList fields = names();
+    const QStringList given = parser.optionNames();
+    return std::any_of(given.cbegin(), given.cend(), [&fields](const QString &name) { return fields.contains(name); });
+}
+
 void apply(const QCommandLineParser &parser, CardStyle &card)
 {
     for (const TextField &text : textFields) {

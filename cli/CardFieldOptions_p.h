@@ -21,6 +21,9 @@ namespace CardFieldOptions {
 /// Returns the names of the field options (without dashes).
 [[nodiscard]] QStringList names();
 
+/// Returns true when `parser` holds at least one field option.
+[[nodiscard]] bool anyGiven(const QCommandLineParser &parser);
+
 /// Applies the field options present in `parser` to `card`. Throws CliError: exitUsage for an unknown
 /// format or contradicting options, exitFailed for a logo file that cannot be read.
 void apply(const QCommandLineParser &parser, CardStyle &card);

@@ -31,7 +31,8 @@ const QList<CommandEntry> &commandTable()
             {QStringLiteral("edit"),
              fields,
              tessera,
-             {{QStringLiteral("edit ID [câmpuri]"), QStringLiteral("Schimbă câmpurile date ale unui card.")}}},
+             {{QStringLiteral("edit ID câmpuri"),
+               QStringLiteral("Schimbă câmpurile date ale unui card; cel puțin unul.")}}},
             {QStringLiteral("delete"), {}, tessera, {{QStringLiteral("delete ID"), QStringLiteral("Șterge un card.")}}},
             // They draw, decode pictures, read or write archives or reach the network.
             {QStringLiteral("pass"),

@@ -388,6 +388,10 @@ private Q_SLOTS:
                                   << QStringLiteral("Comandă necunoscută: lst. Ați vrut „list”?");
         QTest::newRow("three slips") << QStringList{QStringLiteral("lxyz")}
                                      << QStringLiteral("Comandă necunoscută: lxyz. Vezi tessera --help.");
+        // Before the card is looked up.
+        QTest::newRow("edit without fields")
+            << QStringList{QStringLiteral("edit"), QStringLiteral("3F2504E0-4F89-41D3-9A0C-0305E82C3301")}
+            << QStringLiteral("Nu ați dat niciun câmp de schimbat. Vezi tessera edit --help.");
         // The option without its value is named, and the help that says what the value is.
         QTest::newRow("add --title") << QStringList{QStringLiteral("add"), QStringLiteral("--title")}
                                      << QStringLiteral("Opțiunea --title are nevoie de o valoare (TEXT). "
