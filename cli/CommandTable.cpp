@@ -75,9 +75,10 @@ const QList<CommandEntry> &commandTable()
             {QStringLiteral("share"),
              {QStringLiteral("catima")},
              tesseraCommands,
-             {{QStringLiteral("share ID --catima"),
+             {{QStringLiteral("share ID [--catima]"),
                QStringLiteral("Linkul de partajare Catima al cardului (și codul QR, la terminal),\n"
-                              "pe care Catima de pe telefon îl citește fără rețea.")}}},
+                              "pe care Catima de pe telefon îl citește fără rețea. Catima este\n"
+                              "singurul fel de partajare, deci --catima se poate lăsa deoparte.")}}},
         };
     }();
     return table;
@@ -114,7 +115,7 @@ QList<QCommandLineOption> commandLineOptions()
                    QStringLiteral("ID")),
             // A flag: `export --catima FILE.zip` names the file as a positional argument, and
             // `share ID --catima` takes no value.
-            option({QStringLiteral("catima")}, QStringLiteral("În formatul Catima.")),
+            option({QStringLiteral("catima")}, QStringLiteral("În formatul Catima (la share, implicit).")),
             option({QStringLiteral("password-file")},
                    QStringLiteral("Parola unui export Catima criptat (la import) sau a exportului scris:\n"
                                   "primul rând din FIȘIER. La import fără parolă, o arhivă criptată\n"

@@ -21,9 +21,8 @@ QList<Command> commands()
 
 void share(CommandContext &context)
 {
-    context.expectArguments(1, QStringLiteral("tessera share ID --catima"));
-    if (!context.parser().isSet(QStringLiteral("catima")))
-        throw CliError{exitUsage, QStringLiteral("Folosire: tessera share ID --catima")};
+    // Catima's link is the only kind of share: --catima is accepted and may be left out.
+    context.expectArguments(1, QStringLiteral("tessera share ID [--catima]"));
     const CardStyle card = context.storedCard(context.arguments().at(0));
     const std::optional<QString> link = CatimaShareLink::link(card);
     if (!link)

@@ -11,7 +11,7 @@ namespace tessera {
 
 class CommandContext;
 
-/// `tessera share ID --catima`: the card's Catima share link, which Catima on a phone reads from a
+/// `tessera share ID [--catima]`: the card's Catima share link, which Catima on a phone reads from a
 /// QR code with no network in between.
 namespace ShareCommand {
 
@@ -19,8 +19,8 @@ namespace ShareCommand {
 [[nodiscard]] QList<Command> commands();
 
 /// Prints the card's link (CatimaShareLink::link) on stdout and, when stdout is a terminal, its QR
-/// code beneath. Throws CliError: exitUsage without --catima, exitFailed for a card without a
-/// barcode value (Catima takes no card without one) or an unknown id.
+/// code beneath. --catima, the only kind of share, may be left out. Throws CliError: exitFailed for
+/// a card without a barcode value (Catima takes no card without one) or an unknown id.
 void share(CommandContext &context);
 
 } // namespace ShareCommand

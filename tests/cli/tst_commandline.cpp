@@ -5,6 +5,7 @@
 #include "cli/CommandLine.h"
 #include "cli/CommandTable.h"
 #include "cli/PassCommands.h"
+#include "cli/ShareCommand.h"
 #include "cli/WindowRequest.h"
 #include "model/CardJson.h"
 #include "model/CardStore.h"
@@ -34,9 +35,9 @@ struct Run
     QString err;
 };
 
-QList<Command> cardAndPassCommands()
+QList<Command> testedCommands()
 {
-    return cardCommands() + PassCommands::commands();
+    return cardCommands() + PassCommands::commands() + ShareCommand::commands();
 }
 
 // True when `text` holds a character a terminal acts on, tab and line feed aside.
@@ -85,7 +86,7 @@ private:
         QString err;
         QTextStream outStream(&out);
         QTextStream errStream(&err);
-        const int status = runCommandLine(arguments, outStream, errStream, cardAndPassCommands());
+        const int status = runCommandLine(arguments, outStream, errStream, testedCommands());
         return {status, out, err};
     }
 
@@ -420,6 +421,18 @@ private Q_SLOTS:
         QCOMPARE(result.out, QString());
     }
 
+    /// Catima's link is the only kind of share, so `share ID` is `share ID --catima`.
+    void shareIsCatimaByDefault()
+    {
+        const QString id
+            = run({QStringLiteral("add"), QStringLiteral("--barcode"), QStringLiteral("123")}).out.trimmed();
+        const Run shared = run({QStringLiteral("share"), id});
+        QCOMPARE(shared.status, int(exitOk));
+        QCOMPARE(shared.err, QString());
+        QVERIFY2(shared.out.startsWith(QStringLiteral("https://catima.app/share#")), qPrintable(shared.out));
+        QCOMPARE(run({QStringLiteral("share"), id, QStringLiteral("--catima")}).out, shared.out);
+    }
+
     /// `help` is `--help`, and `--version` is one line with the program's version, wherever it
     /// stands.
     void helpCommandAndVersion_data()
@@ -620,7 +633,7 @@ private Q_SLOTS:
         QTextStream errStream(&err);
         const int status = runCommandLine({QStringLiteral("tessera"), QStringLiteral("--data-dir"),
                                            blocker + QStringLiteral("/data"), QStringLiteral("add")},
-                                          outStream, errStream, cardAndPassCommands());
+                                          outStream, errStream, testedCommands());
         QCOMPARE(status, int(exitFailed));
         QVERIFY(err.startsWith(QStringLiteral("Cardurile nu au putut fi salvate")));
         QVERIFY(out.isEmpty());

@@ -73,7 +73,7 @@ class TestImportCommands : public QObject
     [[nodiscard]] QString fifo() const { return m_dir.filePath(u"fifo.zip"_s); }
 
 private Q_SLOTS:
-    /// `share ID --catima` prints the card's Catima link, and `import` takes it back by Catima's
+    /// `share ID [--catima]` prints the card's Catima link, and `import` takes it back by Catima's
     /// rules; a card without a number has no link.
     void sharesACardAsACatimaLink()
     {
@@ -91,7 +91,7 @@ private Q_SLOTS:
         const QString link = shared.out.trimmed();
         QCOMPARE(link, *CatimaShareLink::link(card));
         QCOMPARE(run(data, {u"share"_s, noNumber.idText(), u"--catima"_s}).status, 1);
-        QCOMPARE(run(data, {u"share"_s, card.idText()}).status, 2);
+        QCOMPARE(run(data, {u"share"_s, card.idText()}).out, shared.out);
 
         const QString other = m_dir.filePath(u"data-share-2"_s);
         const Run imported = run(other, {u"import"_s, link});
