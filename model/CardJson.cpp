@@ -43,6 +43,8 @@ QJsonObject toJsonObject(const CardStyle &card)
     if (card.logoImageData)
         object.insert(QLatin1StringView("logoImageData"), QString::fromLatin1(card.logoImageData->toBase64()));
     object.insert(QLatin1StringView("createdAt"), card.createdAt);
+    if (!card.conflictCopyOf.isEmpty())
+        object.insert(QLatin1StringView("conflictCopyOf"), card.conflictCopyOf);
     return object;
 }
 
@@ -89,6 +91,9 @@ std::optional<CardStyle> fromJsonValue(const QJsonValue &value)
     card.foregroundColorHex = *foreground;
     card.labelColorHex = *label;
     card.createdAt = createdAt.toDouble();
+    // An extra key that older writers never set; any other type is ignored like an unknown key.
+    if (const QJsonValue mark = object.value(QLatin1StringView("conflictCopyOf")); mark.isString())
+        card.conflictCopyOf = mark.toString();
     if (logo.isString()) {
         const QByteArray base64 = logo.toString().toLatin1();
         if (logo.toString().size() != base64.size())

@@ -18,6 +18,8 @@ namespace tessera {
 
 /// The JSON form of cards: one object per card with the twelve field names as keys, written compactly
 /// with every "/" escaped as "\/", the id in upper case and the logo as Base64 (left out when absent).
+/// A card marked as brought in from a conflict copy has one more key after them, "conflictCopyOf"
+/// (the copy's file name); a card without the mark has exactly the twelve.
 namespace CardJson {
 
 /// Returns the compact JSON object of one card, or nullopt when `createdAt` is not a finite number.
@@ -36,7 +38,8 @@ bool writeList(const QList<CardStyle> &cards, const std::function<bool(QByteArra
 [[nodiscard]] bool canEncode(const QList<CardStyle> &cards);
 
 /// Returns the card held by a JSON object, or nullopt when any required key is missing, null, of the
-/// wrong type or invalid. Keys other than the twelve are ignored.
+/// wrong type or invalid. Keys other than the twelve are ignored, except "conflictCopyOf" when it is
+/// a string.
 [[nodiscard]] std::optional<CardStyle> fromJsonValue(const QJsonValue &value);
 
 /// Returns the JSON object of a card as Qt's JSON classes hold it.

@@ -166,8 +166,11 @@ bool CardStore::change(const std::function<void(QList<CardStyle> &)> &change)
     return applyChange(change, SaveWhen::always);
 }
 
-CardStore::Upserted CardStore::upsert(const CardStyle &card)
+CardStore::Upserted CardStore::upsert(const CardStyle &given)
 {
+    // Stored by a person (the editor, `tessera edit`): a card that came from a conflict copy is kept.
+    CardStyle card = given;
+    card.conflictCopyOf.clear();
     Upserted result;
     result.saved = change([&](QList<CardStyle> &cards) {
         auto found
@@ -244,7 +247,7 @@ bool CardStore::applyChange(const std::function<void(QList<CardStyle> &)> &chang
             report.unreadable.append(name);
             continue;
         }
-        report.merged.append({name, ConflictCopies::merge(m_cards, copy.cards)});
+        report.merged.append({name, ConflictCopies::merge(m_cards, copy.cards, name)});
         mergedPaths.append(path);
     }
     if (change)
@@ -265,8 +268,8 @@ bool CardStore::applyChange(const std::function<void(QList<CardStyle> &)> &chang
     }
     if (!report.isEmpty()) {
         for (const auto &merged : std::as_const(report.merged))
-            qCDebug(lcStore).noquote() << "merged the conflict copy" << merged.fileName << "adding" << merged.added
-                                       << "cards";
+            qCDebug(lcStore).noquote() << "merged the conflict copy" << merged.fileName << "adding"
+                                       << merged.count.added << "cards and" << merged.count.versions << "versions";
         if (!report.unreadable.isEmpty())
             qCDebug(lcStore).noquote() << "unreadable conflict copies:" << report.unreadable.join(u", ");
         if (!report.notMoved.isEmpty())

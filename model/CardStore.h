@@ -82,7 +82,8 @@ public:
         bool saved = false;
         bool wasStored = false; ///< a card with its id was in the list it was applied to
     };
-    /// Replaces the card with the same id in place, or appends it; then saves.
+    /// Replaces the card with the same id in place, or appends it; then saves. This is how a person
+    /// keeps a card: it is stored without its conflict copy mark.
     Upserted upsert(const CardStyle &card);
 
     /// Appends `cards` at the end of the list in one change and one save. Returns what save() returns.

@@ -80,6 +80,8 @@ size_t qHash(const CardStyle &card, size_t seed) noexcept
     if (card.logoImageData)
         seed = combine(seed, *card.logoImageData);
     seed = combine(seed, card.createdAt);
+    if (!card.conflictCopyOf.isEmpty())
+        seed = combine(seed, card.conflictCopyOf);
     return seed;
 }
 

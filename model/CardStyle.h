@@ -14,7 +14,7 @@
 namespace tessera {
 
 /// One card as the user knows it. A plain value: copies are independent. Identity is `id`; equality
-/// compares all twelve fields.
+/// compares all fields: the twelve of the card and the conflict copy mark.
 struct CardStyle
 {
     /// A new card: a fresh random id, "Card nou", code 128, the default colours, gradient on, no
@@ -37,6 +37,10 @@ struct CardStyle
     std::optional<QByteArray> logoImageData;
     /// Seconds since 2001-01-01 00:00:00 UTC, fractions kept.
     double createdAt = 0;
+    /// The file name of the sync conflict copy that brought this card in, until the person keeps or
+    /// deletes it; empty for every other card. Not one of the twelve: cards.json holds it as an
+    /// optional extra key, only when it is set.
+    QString conflictCopyOf;
 
     friend bool operator==(const CardStyle &, const CardStyle &) = default;
 
@@ -54,8 +58,8 @@ inline constexpr double referenceDateUnixSeconds = 978307200.0;
 [[nodiscard]] std::optional<QUuid> parseCanonicalUuid(QStringView text);
 [[nodiscard]] std::optional<QUuid> parseCanonicalUuid(QLatin1StringView text);
 
-/// Hashes all twelve fields in order; the format contributes its raw value, the logo a presence flag
-/// followed by its bytes.
+/// Hashes all twelve fields in order, then the conflict copy mark when it is set; the format
+/// contributes its raw value, the logo a presence flag followed by its bytes.
 [[nodiscard]] size_t qHash(const CardStyle &card, size_t seed = 0) noexcept;
 
 } // namespace tessera

@@ -3,7 +3,6 @@
 
 #include "model/ConflictCopies.h"
 
-#include "model/DuplicateCheck.h"
 #include "model/RomanianCount.h"
 
 #include <QDir>
@@ -11,7 +10,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -52,33 +53,41 @@ QStringList find(const QString &directory)
     return found;
 }
 
-int merge(QList<CardStyle> &cards, const QList<CardStyle> &copy)
+MergeCount merge(QList<CardStyle> &cards, const QList<CardStyle> &copy, const QString &copyName)
 {
+    // What a card holds, apart from its id and its mark: two cards with the same content are one
+    // version, whatever their ids.
+    const auto contentOf = [](CardStyle card) {
+        card.id = QUuid();
+        card.conflictCopyOf.clear();
+        return card;
+    };
     QHash<QUuid, qsizetype> positions;
-    for (qsizetype i = 0; i < cards.size(); ++i)
+    QSet<CardStyle> contents;
+    for (qsizetype i = 0; i < cards.size(); ++i) {
         positions.insert(cards.at(i).id, i);
-    DuplicateCheck duplicates(cards);
-    int added = 0;
-    for (const CardStyle &card : copy) {
-        const auto found = positions.constFind(card.id);
-        if (found == positions.cend()) {
-            positions.insert(card.id, cards.size());
-            cards.append(card);
-            (void)duplicates.admit(card);
-            ++added;
-            continue;
-        }
-        if (cards.at(*found) == card || !duplicates.admit(card))
-            continue;
-        // Both devices changed this card: the list keeps its own version, and the other one comes
-        // in beside it as a card of its own, so that the person can choose.
-        CardStyle other = card;
-        other.id = QUuid::createUuid();
-        positions.insert(other.id, cards.size());
-        cards.append(other);
-        ++added;
+        contents.insert(contentOf(cards.at(i)));
     }
-    return added;
+    MergeCount count;
+    for (const CardStyle &card : copy) {
+        const CardStyle content = contentOf(card);
+        if (contents.contains(content))
+            continue;
+        CardStyle kept = card;
+        kept.conflictCopyOf = copyName;
+        if (positions.contains(card.id)) {
+            // Both devices changed this card: the list keeps its own version, and the other one
+            // comes in beside it as a card of its own, so that the person can choose.
+            kept.id = QUuid::createUuid();
+            ++count.versions;
+        } else {
+            ++count.added;
+        }
+        positions.insert(kept.id, cards.size());
+        contents.insert(content);
+        cards.append(kept);
+    }
+    return count;
 }
 
 int moveAside(const QString &directory, const QString &path)
@@ -100,14 +109,24 @@ QString Report::summary() const
     if (isEmpty())
         return {};
     QStringList parts;
-    for (const Merged &copy : merged)
+    for (const Merged &copy : merged) {
+        QStringList kept;
+        if (copy.count.added > 0)
+            kept.append(romanianCount(copy.count.added, QStringLiteral("card nou"), QStringLiteral("carduri noi")));
+        if (copy.count.versions > 0)
+            kept.append(romanianCount(copy.count.versions, QStringLiteral("versiune diferită a unui card"),
+                                      QStringLiteral("versiuni diferite ale unor carduri")));
         parts.append(QStringLiteral("%1 din %2")
-                         .arg(romanianCount(copy.added, QStringLiteral("card"), QStringLiteral("carduri")),
+                         .arg(kept.isEmpty() ? QStringLiteral("niciun card nou") : kept.join(QStringLiteral(" și ")),
                               quoted(copy.fileName)));
+    }
     QString line = QStringLiteral("Din copiile de conflict ale sincronizării: ");
     line += parts.isEmpty() ? QStringLiteral("niciun card") : parts.join(QStringLiteral(", "));
     if (!merged.isEmpty())
         line += QStringLiteral(" (copiile sunt mutate în %1)").arg(mergedFolderName());
+    if (std::any_of(merged.cbegin(), merged.cend(),
+                    [](const Merged &copy) { return copy.count.added + copy.count.versions > 0; }))
+        line += QStringLiteral("; cardurile aduse sunt marcate „Din copia de conflict” până sunt păstrate sau șterse");
     for (const QString &name : unreadable)
         line += QStringLiteral("; %1 nu a putut fi citită și a rămas pe loc").arg(quoted(name));
     for (const QString &name : notMoved)

@@ -27,13 +27,22 @@ namespace ConflictCopies {
 /// The paths of the conflict copies in `directory`, by name; none when it has none or does not exist.
 [[nodiscard]] QStringList find(const QString &directory);
 
-/// Joins the cards of a conflict copy to `cards`, so that no card of either is lost:
+/// What merge() added to the list.
+struct MergeCount
+{
+    int added = 0; ///< cards whose id only the copy has
+    int versions = 0; ///< other versions of cards of the list, kept beside them under new ids
+};
+
+/// Joins the cards of the conflict copy named `copyName` to `cards`, so that no version of a card is
+/// lost:
+/// - a card equal in every field to one of the list (its conflict copy mark aside) is there already;
 /// - a card whose id is only in the copy is appended;
-/// - a card equal to the one with its id in `cards` is already there;
-/// - a card whose id is in `cards` with other content leaves that card as it is, and is appended
-///   under a new id, unless it is a duplicate (DuplicateCheck) of a card of the list.
-/// Returns the number of cards appended.
-int merge(QList<CardStyle> &cards, const QList<CardStyle> &copy);
+/// - a card whose id is in `cards` with any other difference (a colour, a logo, the gradient) leaves
+///   that card as it is, and is appended beside it under a new id.
+/// Every card appended carries `copyName` as its conflict copy mark, until the person keeps or
+/// deletes it.
+MergeCount merge(QList<CardStyle> &cards, const QList<CardStyle> &copy, const QString &copyName);
 
 /// Moves the copy at `path` into the merged folder of `directory`, under its own name or, when that
 /// is taken, with " (2)", " (3)", … before ".json". Never replaces a file. Returns 0 or an errno.
@@ -45,16 +54,16 @@ struct Report
     struct Merged
     {
         QString fileName;
-        int added = 0;
+        MergeCount count;
     };
     QList<Merged> merged; ///< copies whose cards were joined to the list, then moved aside
     QStringList unreadable; ///< file names of copies that could not be read; left where they are
     QStringList notMoved; ///< file names of merged copies that could not be moved aside
 
     [[nodiscard]] bool isEmpty() const { return merged.isEmpty() && unreadable.isEmpty(); }
-    /// One Romanian line, for example "Din copiile de conflict ale sincronizării: 2 carduri din
-    /// „cards.sync-conflict-….json”; „cards (conflicted copy).json” nu a putut fi citită."; empty
-    /// when the report is.
+    /// One Romanian line, for example "Din copiile de conflict ale sincronizării: 2 carduri noi și 1
+    /// versiune diferită a unui card din „cards.sync-conflict-….json” (…); „cards (conflicted
+    /// copy).json” nu a putut fi citită și a rămas pe loc."; empty when the report is.
     [[nodiscard]] QString summary() const;
 };
 

@@ -27,6 +27,7 @@ enum Field : unsigned {
     fieldLabel = 1u << 9,
     fieldLogo = 1u << 10,
     fieldCreatedAt = 1u << 11,
+    fieldConflictCopyOf = 1u << 12, // optional, like the logo
 };
 constexpr unsigned requiredFields = 0xFFFu & ~unsigned(fieldLogo);
 
@@ -49,6 +50,7 @@ constexpr KeyName keyNames[] = {
     {"labelColorHex", fieldLabel},
     {"logoImageData", fieldLogo},
     {"createdAt", fieldCreatedAt},
+    {"conflictCopyOf", fieldConflictCopyOf},
 };
 
 // True when `bytes` is well-formed UTF-8 without surrogates or noncharacters, the text that every
@@ -466,6 +468,8 @@ private:
             return readLogo(card.logoImageData);
         case fieldCreatedAt:
             return readNumber(card.createdAt);
+        case fieldConflictCopyOf:
+            return readString(card.conflictCopyOf);
         }
         return false;
     }

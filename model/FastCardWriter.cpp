@@ -80,7 +80,7 @@ char *writeJsonString(char *out, const QByteArray &utf8)
 
 struct Utf8Texts
 {
-    QByteArray title, organizationName, barcodeValue, background, background2, foreground, label;
+    QByteArray title, organizationName, barcodeValue, background, background2, foreground, label, conflictCopyOf;
 
     explicit Utf8Texts(const CardStyle &card)
         : title(card.title.toUtf8())
@@ -90,13 +90,14 @@ struct Utf8Texts
         , background2(card.backgroundColorHex2.toUtf8())
         , foreground(card.foregroundColorHex.toUtf8())
         , label(card.labelColorHex.toUtf8())
+        , conflictCopyOf(card.conflictCopyOf.toUtf8())
     {
     }
 
     [[nodiscard]] qsizetype size() const
     {
         return title.size() + organizationName.size() + barcodeValue.size() + background.size() + background2.size()
-            + foreground.size() + label.size();
+            + foreground.size() + label.size() + conflictCopyOf.size();
     }
 };
 
@@ -129,14 +130,19 @@ char *writeCardStart(char *out, const CardStyle &card, const Utf8Texts &texts)
     return writeJsonString(out, texts.label);
 }
 
-// Writes the rest of the object after the logo: the creation time and the closing brace.
-char *writeCardEnd(char *out, const CardStyle &card)
+// Writes the rest of the object after the logo: the creation time, the conflict copy mark when it is
+// set, and the closing brace.
+char *writeCardEnd(char *out, const CardStyle &card, const Utf8Texts &texts)
 {
     out = writeRaw(out, ",\"createdAt\":");
     // Shortest text that reads back as exactly the same double.
     const auto [end, error] = std::to_chars(out, out + 64, card.createdAt);
     Q_ASSERT(error == std::errc());
     out = end;
+    if (!texts.conflictCopyOf.isEmpty()) {
+        out = writeRaw(out, ",\"conflictCopyOf\":");
+        out = writeJsonString(out, texts.conflictCopyOf);
+    }
     *out++ = '}';
     return out;
 }
@@ -216,10 +222,10 @@ bool encode(std::span<const CardStyle> cards, bool asArray, const ChunkSink &sin
             out = writeRaw(out, ",\"logoImageData\":\"");
             writer.commit(out);
             writeLogo(writer, *card.logoImageData);
-            out = writer.reserve(fixedPartBound);
+            out = writer.reserve(fixedPartBound + maxEscapeGrowth * texts.conflictCopyOf.size());
             *out++ = '"';
         }
-        writer.commit(writeCardEnd(out, card));
+        writer.commit(writeCardEnd(out, card, texts));
     }
     if (asArray)
         writer.commit(writeRaw(writer.reserve(1), "]"));

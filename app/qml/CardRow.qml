@@ -22,6 +22,8 @@ SwipeDelegate {
     required property url logoSource
     required property string barcodeValue
     required property int barcodeFormatIndex
+    /// The sync conflict copy that brought the card in, until it is kept or deleted; else empty.
+    required property string conflictCopyOf
     /// Whether the keyboard selection is drawn around the row's card.
     property bool selected: false
     readonly property real cardTop: topPadding + (availableHeight - preview.height) / 2
@@ -46,7 +48,7 @@ SwipeDelegate {
     topPadding: 4
     bottomPadding: 4
     text: title
-    Accessible.name: title === "" ? "Card nou" : title
+    Accessible.name: (title === "" ? "Card nou" : title) + (conflictCopyOf === "" ? "" : ", din copia de conflict")
     containmentMask: Item {
         x: 0
         y: row.cardTop
@@ -83,6 +85,26 @@ SwipeDelegate {
             color: "transparent"
             border.width: 3
             border.color: Theme.accent
+        }
+        Rectangle {
+            // A card that a sync conflict copy brought in says so until it is kept or deleted.
+            objectName: "conflictCopyMarker"
+            visible: row.conflictCopyOf !== ""
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            y: row.cardTop + 8
+            width: markerText.implicitWidth + 16
+            height: markerText.implicitHeight + 6
+            radius: height / 2
+            color: Theme.dimmer
+            Text {
+                id: markerText
+                anchors.centerIn: parent
+                text: "Din copia de conflict"
+                color: "#FFFFFF"
+                font.pixelSize: Theme.captionSize
+                font.weight: Font.DemiBold
+            }
         }
         MouseArea {
             anchors.fill: parent

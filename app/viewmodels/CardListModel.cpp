@@ -114,6 +114,8 @@ QVariant CardListModel::data(const QModelIndex &index, int role) const
         const auto &all = BarcodeFormats::allCases;
         return int(std::find(all.begin(), all.end(), card.barcodeFormat) - all.begin());
     }
+    case ConflictCopyOfRole:
+        return card.conflictCopyOf;
     default:
         return {};
     }
@@ -198,6 +200,7 @@ QHash<int, QByteArray> CardListModel::roleNames() const
         {LogoSourceRole, "logoSource"},
         {BarcodeValueRole, "barcodeValue"},
         {BarcodeFormatIndexRole, "barcodeFormatIndex"},
+        {ConflictCopyOfRole, "conflictCopyOf"},
     };
 }
 

@@ -48,6 +48,7 @@ public:
         LogoSourceRole,
         BarcodeValueRole,
         BarcodeFormatIndexRole, ///< the format's place in BarcodeFormats::allCases
+        ConflictCopyOfRole, ///< the conflict copy that brought the card in; empty for other cards
     };
     Q_ENUM(Roles)
 

@@ -70,6 +70,8 @@ CardStyle randomCard(QRandomGenerator &random)
         card.logoImageData = logo;
     }
     card.createdAt = random.generateDouble() * 1e9 - 3e8;
+    if (random.bounded(4) == 0)
+        card.conflictCopyOf = randomText(random);
     return card;
 }
 
@@ -118,6 +120,10 @@ private Q_SLOTS:
         b.logoImageData.reset();
         QVERIFY(a != b);
         QVERIFY(qHash(a) != qHash(b));
+        b = a;
+        b.conflictCopyOf = QStringLiteral("cards.sync-conflict-1.json");
+        QVERIFY(a != b);
+        QVERIFY(qHash(a) != qHash(b));
     }
 
     void barcodeFormatRawValues()
@@ -148,6 +154,31 @@ private Q_SLOTS:
         QVERIFY(json.contains("\"logoImageData\":\"+\\/8=\""));
         QCOMPARE(QJsonDocument::fromJson(json).object().size(), 12);
         QVERIFY(!json.contains(' ') || json.count(' ') == card.title.count(u' '));
+    }
+
+    /// A card without the conflict copy mark is written exactly as before the mark existed; a marked
+    /// card has one more key, at the end.
+    void theConflictCopyMarkIsAnExtraKeyOnlyWhenSet()
+    {
+        CardStyle card(Qt::Uninitialized);
+        card.id = QUuid::fromString(QStringLiteral("3f2504e0-4f89-41d3-9a0c-0305e82c3301"));
+        card.title = QStringLiteral("Sală");
+        card.barcodeValue = QStringLiteral("12/3");
+        card.backgroundColorHex = QStringLiteral("#E10915");
+        card.createdAt = 787654321.125;
+        const QByteArray plain = "{\"id\":\"3F2504E0-4F89-41D3-9A0C-0305E82C3301\",\"title\":\"Sală\","
+                                 "\"organizationName\":\"\",\"barcodeValue\":\"12\\/3\","
+                                 "\"barcodeFormat\":\"PKBarcodeFormatCode128\",\"backgroundColorHex\":\"#E10915\","
+                                 "\"backgroundColorHex2\":\"\",\"useGradient\":true,\"foregroundColorHex\":\"\","
+                                 "\"labelColorHex\":\"\",\"createdAt\":787654321.125}";
+        QCOMPARE(*CardJson::encode(card), plain);
+
+        card.conflictCopyOf = QStringLiteral("cards (copie \"ana\").json");
+        const QByteArray marked = *CardJson::encodeList({card});
+        QVERIFY(
+            marked.endsWith(",\"createdAt\":787654321.125,\"conflictCopyOf\":\"cards (copie \\\"ana\\\").json\"}]"));
+        QCOMPARE(FastCardCodec::decodeList(marked), QList<CardStyle>{card});
+        QCOMPARE(CardJson::decodeListGeneral(marked), QList<CardStyle>{card});
     }
 
     void decodes_data()
@@ -298,6 +329,13 @@ private Q_SLOTS:
         QTest::newRow("trailing-comma") << "[" + sample + ",]";
         QTest::newRow("empty-array-spaced") << QByteArray(" [ ] \n");
         QTest::newRow("bom") << "\xEF\xBB\xBF[" + sample + "]";
+        const auto withMark = [&sample](const QByteArray &value) -> QByteArray {
+            const QByteArray key = ",\"conflictCopyOf\":" + value + "}";
+            return "[" + QByteArray(sample).replace("}", key) + "]";
+        };
+        QTest::newRow("conflict-mark") << withMark("\"cards (1).json\"");
+        QTest::newRow("conflict-mark-not-text") << withMark("true");
+        QTest::newRow("conflict-mark-twice") << withMark("\"a\",\"conflictCopyOf\":\"b\"");
     }
 
     void fastReaderAgreesWithGeneralReader()

@@ -349,19 +349,26 @@ private Q_SLOTS:
             QVERIFY(store.conflictNotice().contains(QStringLiteral("nu a putut fi citită")));
             return;
         }
-        // cards.json's versions stay; the renamed card comes in beside them under a new id; the
-        // recoloured one is the same card by the import rule, and is not added twice.
-        QCOMPARE(cards.size(), 5);
+        // cards.json's versions stay; the renamed and the recoloured cards come in beside them under
+        // new ids, and the added one under its own; all three are marked with the copy's name.
+        QCOMPARE(cards.size(), 6);
         QCOMPARE(cards.mid(0, 3), (QList<CardStyle>{same, edited, recoloured}));
-        QCOMPARE(cards.at(3).title, editedThere.title);
-        QVERIFY(cards.at(3).id != edited.id);
-        QCOMPARE(cards.at(4), added);
+        const auto cameFrom = [&](CardStyle card, const QUuid &id) {
+            card.id = id;
+            card.conflictCopyOf = copyName;
+            return card;
+        };
+        QVERIFY(cards.at(3).id != edited.id && cards.at(4).id != recoloured.id);
+        QCOMPARE(cards.at(3), cameFrom(editedThere, cards.at(3).id));
+        QCOMPARE(cards.at(4), cameFrom(recolouredThere, cards.at(4).id));
+        QCOMPARE(cards.at(5), cameFrom(added, added.id));
         QCOMPARE(CardStore::readFile(m_dir.path()).cards, cards);
         QVERIFY(!QFile::exists(copyPath));
         QVERIFY(QFile::exists(m_dir.filePath(ConflictCopies::mergedFolderName() + u'/' + copyName)));
         QCOMPARE(store.conflictNotice(),
-                 QStringLiteral("Din copiile de conflict ale sincronizării: 2 carduri din „%1” (copiile sunt "
-                                "mutate în conflicts-merged).")
+                 QStringLiteral("Din copiile de conflict ale sincronizării: 1 card nou și 2 versiuni diferite ale "
+                                "unor carduri din „%1” (copiile sunt mutate în conflicts-merged); cardurile aduse "
+                                "sunt marcate „Din copia de conflict” până sunt păstrate sau șterse.")
                      .arg(copyName));
 
         // A second copy of the same name does not replace the first one kept.
@@ -369,6 +376,10 @@ private Q_SLOTS:
         store.reload();
         QCOMPARE(store.cards(), cards);
         QCOMPARE(QDir(m_dir.filePath(ConflictCopies::mergedFolderName())).entryList(QDir::Files).size(), 2);
+
+        // Stored again by a person, a card is kept: it loses its mark.
+        QVERIFY(store.upsert(cards.at(4)).saved);
+        QVERIFY(CardStore::readFile(m_dir.path()).cards.at(4).conflictCopyOf.isEmpty());
     }
 
     void namesThatAreNotConflictCopies_data()
