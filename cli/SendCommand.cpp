@@ -29,6 +29,14 @@ namespace {
 // ten minutes. Not meant for users.
 constexpr char lifetimeVariable[] = "TESSERA_SEND_TTL_MS";
 
+QStringList machineAddresses()
+{
+    QStringList texts;
+    for (const LocalAddresses::LocalAddress &candidate : LocalAddresses::candidates())
+        texts.append(candidate.address.toString());
+    return texts;
+}
+
 QHostAddress chosenAddress(const QString &text)
 {
     const QHostAddress address(text);
@@ -37,6 +45,19 @@ QHostAddress chosenAddress(const QString &text)
                        QStringLiteral("„%1” nu este o adresă pe care să asculte legătura; dați o adresă IP a "
                                       "calculatorului, de exemplu 192.168.1.20.")
                            .arg(text)};
+    }
+    // Loopback is this machine's too, though no phone reaches it; it is only ever chosen here.
+    if (!address.isLoopback()) {
+        const QStringList addresses = machineAddresses();
+        if (!addresses.contains(address.toString())) {
+            throw CliError{exitUsage,
+                           addresses.isEmpty()
+                               ? QStringLiteral("„%1” nu este o adresă a acestui calculator, care nu are acum nicio "
+                                                "adresă în rețeaua locală.")
+                                     .arg(text)
+                               : QStringLiteral("„%1” nu este o adresă a acestui calculator; adresele lui: %2.")
+                                     .arg(text, addresses.join(QStringLiteral(", ")))};
+        }
     }
     return address;
 }
@@ -100,6 +121,13 @@ void send(CommandContext &context)
         if (!address)
             throw CliError{exitFailed, LocalAddresses::noNetworkMessage()};
         options.address = address->address;
+    }
+    // Before the pass is built and signed: an address or port that cannot be used is the command's
+    // own error, said at once.
+    try {
+        PassLink::checkListenable(options.address, options.port);
+    } catch (const DeliveryError &error) {
+        throw CliError{exitUsage, error.message()};
     }
 
     const QByteArray pass = buildPass(card);

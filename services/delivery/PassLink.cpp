@@ -97,6 +97,15 @@ void PassLink::open(const QByteArray &pass, const QString &title, const Options 
     m_tick.start();
 }
 
+void PassLink::checkListenable(const QHostAddress &address, quint16 port)
+{
+    LinkServer probe({}, std::chrono::milliseconds(0), {});
+    const Result<int> bound = probe.bindTo(address, port);
+    probe.shutDown();
+    if (const auto *failure = std::get_if<Failure>(&bound))
+        throw DeliveryError(bindFailure(address, port, *failure));
+}
+
 void PassLink::close()
 {
     if (!m_server)

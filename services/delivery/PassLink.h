@@ -73,6 +73,11 @@ public:
     /// when this PassLink was opened before, std::invalid_argument for an empty pass.
     void open(const QByteArray &pass, const QString &title, const Options &options);
 
+    /// Checks that a link could listen on `address` and `port` (0: any free port) now, by binding
+    /// them and letting go at once, so that a caller can tell before it makes the pass. Throws
+    /// DeliveryError, with the words open() would use, when it could not.
+    static void checkListenable(const QHostAddress &address, quint16 port);
+
     /// Closes the link now: emits the downloaded() still due, then closed(). Nothing when it is not
     /// open.
     void close();

@@ -13,6 +13,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +41,7 @@ class TestSendCommand : public QObject
 private:
     QTemporaryDir m_root;
     DevSignerProcess m_signer;
+    QTcpServer m_busy; ///< holds a port, for a send that asks for it
     QString m_cardId;
 
     [[nodiscard]] QString dataDir() const { return m_root.filePath(u"data"_s); }
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_root.isValid());
+        QVERIFY(m_busy.listen(QHostAddress::LocalHost));
         QVERIFY2(m_signer.start(m_root.filePath(u"signer"_s)), m_signer.standardError().constData());
         CardStyle card;
         card.title = u"Librăria Cărturești"_s;
@@ -155,6 +158,13 @@ private Q_SLOTS:
         QTest::newRow("every address") << QStringList{u"--address"_s, u"0.0.0.0"_s} << u"„0.0.0.0” nu este"_s;
         QTest::newRow("every IPv6 address") << QStringList{u"--address"_s, u"::"_s} << u"„::” nu este"_s;
         QTest::newRow("a name") << QStringList{u"--address"_s, u"telefon.local"_s} << u"„telefon.local” nu este"_s;
+        // Not this machine's address, and a port another program holds: refused before the pass is
+        // built and signed (this process has no signing service, which would fail otherwise).
+        QTest::newRow("another machine's address")
+            << QStringList{u"--address"_s, u"8.8.8.8"_s} << u"„8.8.8.8” nu este o adresă a acestui calculator"_s;
+        const QString busy = QString::number(m_busy.serverPort());
+        QTest::newRow("a busy port") << QStringList{u"--address"_s, u"127.0.0.1"_s, u"--port"_s, busy}
+                                     << u"Legătura nu poate asculta pe 127.0.0.1:%1: "_s.arg(busy);
         QTest::newRow("port out of range") << QStringList{u"--port"_s, u"70000"_s} << u"Portul „70000”"_s;
         QTest::newRow("port not a number") << QStringList{u"--port"_s, u"opt"_s} << u"Portul „opt”"_s;
         QTest::newRow("an option of another command")
@@ -173,6 +183,7 @@ private Q_SLOTS:
                              outStream, errStream, cardCommands() + SendCommand::commands());
         QCOMPARE(status, int(exitUsage));
         QVERIFY2(err.startsWith(message), qPrintable(err));
+        QCOMPARE(err.count(u'\n'), 1); // one line
         QCOMPARE(out, QString());
     }
 };
