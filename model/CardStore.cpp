@@ -8,6 +8,7 @@
 #include "model/DataLocation.h"
 #include "model/DurableFile.h"
 #include "model/KeptCopy_p.h"
+#include "model/PrintableName.h"
 #include "model/StoreLock_p.h"
 #include "model/StoreLog_p.h"
 #include "model/WholeFile_p.h"
@@ -268,12 +269,13 @@ bool CardStore::applyChange(const std::function<void(QList<CardStyle> &)> &chang
     }
     if (!report.isEmpty()) {
         for (const auto &merged : std::as_const(report.merged))
-            qCDebug(lcStore).noquote() << "merged the conflict copy" << merged.fileName << "adding"
+            qCDebug(lcStore).noquote() << "merged the conflict copy" << printableName(merged.fileName) << "adding"
                                        << merged.count.added << "cards and" << merged.count.versions << "versions";
         if (!report.unreadable.isEmpty())
-            qCDebug(lcStore).noquote() << "unreadable conflict copies:" << report.unreadable.join(u", ");
+            qCDebug(lcStore).noquote() << "unreadable conflict copies:" << printableName(report.unreadable.join(u", "));
         if (!report.notMoved.isEmpty())
-            qCDebug(lcStore).noquote() << "conflict copies not moved aside:" << report.notMoved.join(u", ");
+            qCDebug(lcStore).noquote() << "conflict copies not moved aside:"
+                                       << printableName(report.notMoved.join(u", "));
         m_conflictNotice = report.summary();
         Q_EMIT conflictNoticeChanged();
         Q_EMIT conflictCopiesMerged(m_conflictNotice);
@@ -364,7 +366,7 @@ QString CardStore::keptUnreadableFileNotice() const
     if (m_keptUnreadableFile.isEmpty())
         return {};
     return QStringLiteral("Fișierul cards.json nu a putut fi citit; cardurile vechi sunt păstrate în %1.")
-        .arg(QDir::toNativeSeparators(m_keptUnreadableFile));
+        .arg(printableName(QDir::toNativeSeparators(m_keptUnreadableFile)));
 }
 
 void CardStore::setKeptUnreadableFile(const QString &path)

@@ -3,6 +3,7 @@
 
 #include "model/ConflictCopies.h"
 
+#include "model/PrintableName.h"
 #include "model/RomanianCount.h"
 
 #include <QDir>
@@ -21,9 +22,10 @@ namespace tessera {
 namespace ConflictCopies {
 namespace {
 
+// A name read from disk, with whatever would act on a terminal escaped.
 QString quoted(const QString &name)
 {
-    return QStringLiteral("„%1”").arg(name);
+    return QStringLiteral("„%1”").arg(printableName(name));
 }
 
 } // namespace

@@ -106,6 +106,23 @@ private Q_SLOTS:
         QCOMPARE(cards.at(1), recoloured);
         QVERIFY(QFile::exists(data + u'/' + ConflictCopies::mergedFolderName() + u'/' + copyName));
     }
+
+    /// A copy's file name is printed with its control characters escaped: a terminal sequence in it
+    /// acts on nothing.
+    void aCopysNameIsPrintedWithItsControlsEscaped()
+    {
+        const QString data = newFolder();
+        QVERIFY(writeAll(data + u"/cards.json"_s, "[]"));
+        const QString copyName = u"cards.sync-conflict-\x1b]0;titlu\x07\x1b[2J\u202E.json"_s;
+        QVERIFY(writeAll(data + u'/' + copyName, "[{"));
+        const Run listed = run(data, {u"list"_s});
+        QCOMPARE(listed.exitCode, 0);
+        QVERIFY2(
+            listed.err.contains(u"„cards.sync-conflict-\\x1B]0;titlu\\x07\\x1B[2J\\u202E.json” nu a putut fi citită"_s),
+            qPrintable(listed.err));
+        QVERIFY(!listed.err.contains(QChar(0x1b)) && !listed.err.contains(QChar(0x07))
+                && !listed.err.contains(QChar(0x202e)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStoreEdges)
