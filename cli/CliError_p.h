@@ -17,9 +17,9 @@ namespace tessera {
 class CliError : public std::exception
 {
 public:
-    CliError(int status, QString message)
-        : status(status)
-        , message(std::move(message))
+    CliError(int exitStatus, QString text)
+        : status(exitStatus)
+        , message(std::move(text))
         , m_what(this->message.toUtf8())
     {
     }
