@@ -107,6 +107,8 @@ Popup {
                 id: body
                 width: flick.width
                 spacing: 0
+                // Lists opened from the sheet (the address box's) show in the same overlay, above it.
+                readonly property real listZ: popup.z + 1
 
                 Rectangle {
                     // The pass itself, in its own colours.
@@ -216,8 +218,9 @@ Popup {
                     FormButton {
                         text: sendSection.phone.isOpen ? "Oprește linkul" : "Trimite pe telefon"
                         destructive: sendSection.phone.isOpen
+                        // Without a choice the link listens where the default route leads.
                         onClicked: sendSection.phone.isOpen ? sendSection.phone.stop()
-                                                            : sendSection.phone.start(addressBox.currentIndex)
+                                                            : sendSection.phone.start(addressBox.visible ? addressBox.currentIndex : -1)
                     }
                     Repeater {
                         model: sendSection.share.devices
@@ -258,6 +261,7 @@ Popup {
                         Layout.fillWidth: true
                         Accessible.name: "Adresa din rețeaua locală"
                         onActivated: if (phonePanel.phone.isOpen) phonePanel.phone.start(currentIndex)
+                        popup.z: body.listZ
                     }
                     Rectangle {
                         visible: phonePanel.phone.isOpen

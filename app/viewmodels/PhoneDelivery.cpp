@@ -26,6 +26,11 @@ PhoneDelivery::PhoneDelivery(QByteArray pass, QString title, QObject *parent)
     , m_title(std::move(title))
     , m_developmentSigned(DevelopmentSignature::isDevelopmentSigned(m_pass))
 {
+    // Read once, so that an index of addresses() names the same address when start() is called.
+    if (chosenAddress().isNull()) {
+        m_candidates = LocalAddresses::candidates();
+        m_candidates.append({QHostAddress(QHostAddress::LocalHost), QStringLiteral("lo")});
+    }
 }
 
 PhoneDelivery::~PhoneDelivery() = default; // the link, a child, closes with it
@@ -35,7 +40,7 @@ QStringList PhoneDelivery::addresses() const
     if (const QHostAddress chosen = chosenAddress(); !chosen.isNull())
         return {chosen.toString()};
     QStringList texts;
-    for (const LocalAddresses::LocalAddress &candidate : LocalAddresses::candidates())
+    for (const LocalAddresses::LocalAddress &candidate : m_candidates)
         texts.append(QStringLiteral("%1 (%2)").arg(candidate.address.toString(), candidate.interfaceName));
     return texts;
 }
@@ -65,11 +70,8 @@ void PhoneDelivery::start(int addressIndex)
     m_message.clear();
     PassLink::Options options;
     options.address = chosenAddress();
-    if (options.address.isNull()) {
-        const QList<LocalAddresses::LocalAddress> candidates = LocalAddresses::candidates();
-        if (addressIndex >= 0 && addressIndex < candidates.size())
-            options.address = candidates.at(addressIndex).address;
-    }
+    if (options.address.isNull() && addressIndex >= 0 && addressIndex < m_candidates.size())
+        options.address = m_candidates.at(addressIndex).address;
     auto *link = new PassLink(this);
     try {
         link->open(m_pass, m_title, options);

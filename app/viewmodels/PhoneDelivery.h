@@ -3,7 +3,10 @@
 
 #pragma once
 
+#include "services/delivery/LocalAddresses.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -38,8 +41,9 @@ public:
     PhoneDelivery(QByteArray pass, QString title, QObject *parent = nullptr);
     ~PhoneDelivery() override;
 
-    /// The addresses a link may listen on, as "192.168.1.20 (wlan0)", the default first; empty when
-    /// the machine has none (start() then says so).
+    /// The addresses a link may listen on, as "192.168.1.20 (wlan0)": the default first, then the
+    /// machine's others, then loopback (for a browser on this machine). Only the chosen one when
+    /// TESSERA_LINK_ADDRESS names it.
     [[nodiscard]] QStringList addresses() const;
     [[nodiscard]] bool isOpen() const;
     /// The link while it is open, else an empty text.
@@ -53,8 +57,8 @@ public:
     /// True when the pass carries the development signature, which an iPhone refuses.
     [[nodiscard]] bool isDevelopmentSigned() const { return m_developmentSigned; }
 
-    /// Opens the link on the address at `addressIndex` of addresses() (the default for -1). A link
-    /// already open is closed first.
+    /// Opens the link on the address at `addressIndex` of addresses() (the default for -1, which
+    /// says when the machine has no address a phone could reach). A link already open is closed first.
     Q_INVOKABLE void start(int addressIndex = -1);
     /// Closes the link now.
     Q_INVOKABLE void stop();
@@ -67,6 +71,7 @@ private:
     QByteArray m_pass;
     QString m_title;
     bool m_developmentSigned = false;
+    QList<LocalAddresses::LocalAddress> m_candidates; // the machine's, then loopback
     QPointer<PassLink> m_link;
     QString m_downloadedBy;
     QString m_message;

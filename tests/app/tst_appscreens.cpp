@@ -495,6 +495,45 @@ private Q_SLOTS:
         QCOMPARE(socket.error(), QAbstractSocket::ConnectionRefusedError);
     }
 
+    /// The address box's list opens above the sheet and offers loopback last; Escape closes the
+    /// list and leaves the sheet open.
+    void theAddressListOpensAboveTheSheet()
+    {
+        openAddPassSheet();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(m_screen->waitFor(u"Trimite pe telefon"_qs, 30000));
+        QQuickItem *box = m_screen->find(u"Adresa din rețeaua locală"_qs);
+        if (!box)
+            QSKIP("this machine has no network address besides loopback");
+        const int count = box->property("count").toInt();
+        QString loopback;
+        QMetaObject::invokeMethod(box, "textAt", Q_RETURN_ARG(QString, loopback), Q_ARG(int, count - 1));
+        QCOMPARE(loopback, u"127.0.0.1 (lo)"_qs);
+        const auto listEntry = [this](const QString &text) -> QQuickItem * {
+            for (QQuickItem *item : m_screen->findAll(text)) {
+                if (item->inherits("QQuickItemDelegate"))
+                    return item;
+            }
+            return nullptr;
+        };
+
+        m_screen->click(box);
+        QTRY_VERIFY(listEntry(loopback));
+        QTest::keyClick(&m_screen->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!listEntry(loopback));
+        QVERIFY(m_screen->find(u"Trimite pe telefon"_qs)); // the sheet stays
+
+        m_screen->click(box);
+        QTRY_VERIFY(listEntry(loopback));
+        m_screen->click(listEntry(loopback));
+        QTRY_COMPARE(box->property("currentIndex").toInt(), count - 1);
+        QVERIFY(m_screen->click(u"Trimite pe telefon"_qs));
+        QVERIFY(m_screen->waitFor(u"Codul QR al linkului"_qs));
+        const QUrl link(m_screen->find(u"Codul QR al linkului"_qs)->property("value").toString());
+        QCOMPARE(link.host(), u"127.0.0.1"_qs);
+    }
+
     // A signing service that refuses the request, after an app that signed with the right secret
     // in this same process: each app reads the settings for itself. The editor shows the generic
     // text in its error section and the wallet button can be pressed again.
