@@ -107,12 +107,117 @@ Popup {
                 id: body
                 width: flick.width
                 spacing: 0
+                readonly property PhoneDelivery phone: popup.sheet.phone
                 // Lists opened from the sheet (the address box's) show in the same overlay, above it.
                 readonly property real listZ: popup.z + 1
+
+                ColumnLayout {
+                    // While the link is open it takes the pass's place at the top: a phone pointed
+                    // at the screen reads the link's QR code, not the card's.
+                    id: linkPanel
+                    visible: body.phone.isOpen
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 32
+                    Layout.rightMargin: 32
+                    Layout.topMargin: 8
+                    spacing: 8
+                    Rectangle {
+                        color: "#FFFFFF"
+                        radius: 8
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.preferredWidth: Math.min(linkPanel.width, 300)
+                        Layout.preferredHeight: Layout.preferredWidth
+                        BarcodeView {
+                            anchors.fill: parent
+                            anchors.margins: 12
+                            value: body.phone.url
+                            formatIndex: 0
+                            Accessible.role: Accessible.Graphic
+                            Accessible.name: "Codul QR al linkului"
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 8
+                        TextEdit {
+                            // Selectable, for a browser on this machine or a message to the phone.
+                            id: linkText
+                            Layout.fillWidth: true
+                            text: body.phone.url
+                            textFormat: TextEdit.PlainText
+                            readOnly: true
+                            selectByMouse: true
+                            selectByKeyboard: true
+                            color: Theme.secondaryLabel
+                            selectionColor: Theme.accent
+                            font.pixelSize: Theme.footnoteSize
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: TextEdit.WrapAnywhere
+                            Accessible.name: "Linkul"
+                        }
+                        AbstractButton {
+                            id: copyButton
+                            text: "Copiază"
+                            leftPadding: 8
+                            rightPadding: 8
+                            implicitHeight: 32
+                            Accessible.name: text
+                            Accessible.role: Accessible.Button
+                            onClicked: {
+                                linkText.selectAll()
+                                linkText.copy()
+                                linkText.deselect()
+                            }
+                            contentItem: Text {
+                                text: copyButton.text
+                                textFormat: Text.PlainText
+                                color: Theme.accent
+                                opacity: copyButton.pressed ? 0.4 : 1
+                                font.pixelSize: Theme.footnoteSize
+                                verticalAlignment: Text.AlignVCenter
+                            }
+                        }
+                    }
+                    Repeater {
+                        model: body.phone.isOpen
+                               ? ["Linkul se închide în " + body.phone.timeLeft + ".",
+                                  "Pass-ul trece necriptat prin rețeaua locală."]
+                               : []
+                        delegate: Text {
+                            required property string modelData
+                            Layout.fillWidth: true
+                            text: modelData
+                            textFormat: Text.PlainText
+                            color: Theme.secondaryLabel
+                            font.pixelSize: Theme.footnoteSize
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                    Text {
+                        visible: body.phone.developmentSigned
+                        Layout.fillWidth: true
+                        text: "Pass-ul are semnătura de dezvoltare: un iPhone nu îl primește."
+                        textFormat: Text.PlainText
+                        color: Theme.secondaryLabel
+                        font.pixelSize: Theme.footnoteSize
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                    }
+                }
+                Connections {
+                    // The link's panel comes in at the top, where the sheet scrolls back to.
+                    target: body.phone
+                    function onStateChanged() {
+                        if (body.phone.isOpen)
+                            flick.contentY = 0
+                    }
+                }
 
                 Rectangle {
                     // The pass itself, in its own colours.
                     id: pass
+                    visible: !body.phone.isOpen
                     Layout.fillWidth: true
                     Layout.leftMargin: 24
                     Layout.rightMargin: 24
@@ -214,7 +319,7 @@ Popup {
                     id: sendSection
                     title: "Trimite"
                     readonly property DesktopShare share: popup.sheet.share
-                    readonly property PhoneDelivery phone: popup.sheet.phone
+                    readonly property PhoneDelivery phone: body.phone
                     FormButton {
                         text: sendSection.phone.isOpen ? "Oprește linkul" : "Trimite pe telefon"
                         destructive: sendSection.phone.isOpen
@@ -246,9 +351,9 @@ Popup {
                     }
                 }
                 ColumnLayout {
-                    // The link for the phone: its QR code, large, the link as text, the time left.
+                    // Where the link listens, and what became of it.
                     id: phonePanel
-                    readonly property PhoneDelivery phone: sendSection.phone
+                    readonly property PhoneDelivery phone: body.phone
                     Layout.fillWidth: true
                     Layout.leftMargin: 32
                     Layout.rightMargin: 32
@@ -262,49 +367,6 @@ Popup {
                         Accessible.name: "Adresa din rețeaua locală"
                         onActivated: if (phonePanel.phone.isOpen) phonePanel.phone.start(currentIndex)
                         popup.z: body.listZ
-                    }
-                    Rectangle {
-                        visible: phonePanel.phone.isOpen
-                        color: "#FFFFFF"
-                        radius: 8
-                        Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredWidth: Math.min(phonePanel.width, 300)
-                        Layout.preferredHeight: Layout.preferredWidth
-                        BarcodeView {
-                            anchors.fill: parent
-                            anchors.margins: 12
-                            value: phonePanel.phone.url
-                            formatIndex: 0
-                            Accessible.role: Accessible.Graphic
-                            Accessible.name: "Codul QR al linkului"
-                        }
-                    }
-                    Repeater {
-                        model: phonePanel.phone.isOpen
-                               ? [phonePanel.phone.url,
-                                  "Linkul se închide în " + phonePanel.phone.timeLeft + ".",
-                                  "Pass-ul trece necriptat prin rețeaua locală."]
-                               : []
-                        delegate: Text {
-                            required property string modelData
-                            Layout.fillWidth: true
-                            text: modelData
-                            textFormat: Text.PlainText
-                            color: Theme.secondaryLabel
-                            font.pixelSize: Theme.footnoteSize
-                            horizontalAlignment: Text.AlignHCenter
-                            wrapMode: Text.WrapAnywhere
-                        }
-                    }
-                    Text {
-                        visible: phonePanel.phone.isOpen && phonePanel.phone.developmentSigned
-                        Layout.fillWidth: true
-                        text: "Pass-ul are semnătura de dezvoltare: un iPhone nu îl primește."
-                        textFormat: Text.PlainText
-                        color: Theme.secondaryLabel
-                        font.pixelSize: Theme.footnoteSize
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
                     }
                     Text {
                         visible: phonePanel.phone.downloadedBy !== "" || phonePanel.phone.message !== ""

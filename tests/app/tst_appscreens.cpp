@@ -171,11 +171,11 @@ private:
     }
 
     /// Starts the app on one card, opens it and presses "Adaugă în Wallet", with a signer that signs.
-    void openAddPassSheet()
+    void openAddPassSheet(const CardStyle &card = sampleCard(u"Cafeneaua Verde"_qs, u"CV-42"_qs))
     {
         useSigner(m_signer.secret());
-        start({sampleCard(u"Cafeneaua Verde"_qs, u"CV-42"_qs)});
-        QVERIFY(m_screen->click(u"Cafeneaua Verde"_qs));
+        start({card});
+        QVERIFY(m_screen->click(card.title));
         QVERIFY(m_screen->waitFor(u"Adaugă în Wallet"_qs));
         QVERIFY(m_screen->click(u"Adaugă în Wallet"_qs));
     }
@@ -493,6 +493,40 @@ private Q_SLOTS:
         socket.connectToHost(QHostAddress::LocalHost, quint16(link.port()));
         QVERIFY(!socket.waitForConnected(3000));
         QCOMPARE(socket.error(), QAbstractSocket::ConnectionRefusedError);
+    }
+
+    /// Once the link is open, its QR code is what a phone pointed at the sheet reads, without
+    /// scrolling: it takes the place of the card's own code, here a QR code too.
+    void theLinksQrCodeComesFirstInTheSheet_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("phone") << QSize(390, 844);
+        QTest::newRow("desktop") << QSize(1280, 900);
+    }
+    void theLinksQrCodeComesFirstInTheSheet()
+    {
+        QFETCH(QSize, size);
+        qputenv("TESSERA_LINK_ADDRESS", "127.0.0.1");
+        const auto restore = qScopeGuard([] { qunsetenv("TESSERA_LINK_ADDRESS"); });
+        openAddPassSheet(sampleCard(u"Cafeneaua Verde"_qs, u"CV-42"_qs, BarcodeFormat::qr));
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow &window = m_screen->window();
+        window.resize(size);
+        QTRY_COMPARE(window.size(), size);
+        QVERIFY(m_screen->waitFor(u"Trimite pe telefon"_qs, 30000));
+        QVERIFY(m_screen->click(u"Trimite pe telefon"_qs));
+        QVERIFY(m_screen->waitFor(u"Codul QR al linkului"_qs));
+        QQuickItem *qr = m_screen->find(u"Codul QR al linkului"_qs);
+        QTRY_VERIFY(!qr->property("drawnSize").toSize().isEmpty());
+        QTest::qWait(300);
+        const std::optional<BarcodeScanner::Result> read = BarcodeScanner::scanNow(window.grabWindow());
+        QVERIFY(read);
+        QVERIFY2(read->value.startsWith(u"http://127.0.0.1:"_qs), qPrintable(read->value));
+        QVERIFY(QRectF(QPointF(), size).contains(qr->mapRectToScene(QRectF(0, 0, qr->width(), qr->height()))));
+        // The link as text can be copied.
+        QVERIFY(m_screen->click(u"Copiază"_qs));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), read->value);
     }
 
     /// The address box's list opens above the sheet and offers loopback last; Escape closes the
