@@ -226,6 +226,9 @@ Popup {
                     radius: 14
                     color: popup.sheet.backgroundColor
                     clip: true
+                    // The title shows once: the strip Tessera draws carries it, so where there is a
+                    // strip neither the description nor an organisation of the same words repeat it.
+                    readonly property bool hasStrip: popup.sheet.stripSource.toString() !== ""
 
                     ColumnLayout {
                         id: passColumn
@@ -245,6 +248,7 @@ Popup {
                                 smooth: true
                             }
                             Text {
+                                visible: !(pass.hasStrip && popup.sheet.organizationName === popup.sheet.description)
                                 text: popup.sheet.organizationName
                                 textFormat: Text.PlainText
                                 color: popup.sheet.foregroundColor
@@ -255,7 +259,7 @@ Popup {
                             }
                         }
                         Image {
-                            visible: popup.sheet.stripSource.toString() !== ""
+                            visible: pass.hasStrip
                             source: popup.sheet.stripSource
                             Layout.fillWidth: true
                             Layout.preferredHeight: width * (sourceSize.height > 0 ? sourceSize.height / sourceSize.width : 0.33)
@@ -263,6 +267,7 @@ Popup {
                             smooth: true
                         }
                         Text {
+                            visible: !pass.hasStrip && popup.sheet.description !== popup.sheet.organizationName
                             Layout.fillWidth: true
                             Layout.leftMargin: 14
                             Layout.rightMargin: 14

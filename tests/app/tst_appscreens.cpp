@@ -568,6 +568,18 @@ private Q_SLOTS:
         QCOMPARE(link.host(), u"127.0.0.1"_qs);
     }
 
+    /// The pass's title shows once in the sheet: the strip Tessera draws carries it.
+    void theSheetShowsThePassTitleOnce()
+    {
+        openAddPassSheet();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(m_screen->waitFor(u"Anulează"_qs, 30000));
+        QQuickItem *sheet = popupItemOf(m_screen->find(u"Anulează"_qs));
+        QVERIFY(sheet);
+        QCOMPARE(m_screen->findAllIn(sheet, u"Cafeneaua Verde"_qs).size(), 0);
+    }
+
     // A signing service that refuses the request, after an app that signed with the right secret
     // in this same process: each app reads the settings for itself. The editor shows the generic
     // text in its error section and the wallet button can be pressed again.
