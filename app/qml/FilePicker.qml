@@ -46,6 +46,9 @@ Popup {
     signal chosen(var urls)
 
     property var picked: []
+    // The entry of the folder shown that took the last click (a file: URL), or empty.
+    property string lastClicked
+    onFolderChanged: lastClicked = ""
 
     component TextButton: AbstractButton {
         id: textButton
@@ -236,6 +239,7 @@ Popup {
                     Accessible.name: fileName
                     highlighted: isPicked
                     onClicked: {
+                        picker.lastClicked = fileUrl.toString()
                         if (fileIsDir)
                             picker.folder = fileUrl
                         else if (picker.saveMode)
@@ -244,7 +248,10 @@ Popup {
                             picker.togglePicked(fileUrl)
                     }
                     onDoubleClicked: {
-                        if (fileIsDir || picker.saveMode)
+                        // A double click chooses the file that took both of its clicks: the second
+                        // click of a double click that opened a folder lands on an entry of the new
+                        // folder, which it must not choose.
+                        if (fileIsDir || picker.saveMode || picker.lastClicked !== fileUrl.toString())
                             return
                         picker.picked = [fileUrl.toString()]
                         picker.accept()

@@ -714,6 +714,48 @@ private Q_SLOTS:
         QCOMPARE(CardStore(m_session->dataPath({})).cards().size(), 2);
     }
 
+    /// A double click on a folder opens it and chooses nothing, whatever lies under the pointer
+    /// once the folder is shown.
+    void doubleClickingAFolderOpensItAndChoosesNothing()
+    {
+        const QString folder = m_home.filePath(u"Documents/Bilete"_qs);
+        QVERIFY(QDir().mkpath(folder));
+        QFile pass(folder + u"/bilet.pkpass"_qs);
+        QVERIFY(pass.open(QIODevice::WriteOnly));
+        QVERIFY(pass.write(PassFixtures::zipArchive(PassFixtures::contentFiles())) > 0);
+        pass.close();
+
+        start();
+        QVERIFY(m_screen->click(u"Importă"_qs));
+        QVERIFY(pickerShows(m_home.filePath(u"Documents"_qs)));
+        QVERIFY(m_screen->waitFor(u"Bilete"_qs));
+        QQuickItem *entry = m_screen->find(u"Bilete"_qs);
+        const QPointF at = entry->mapToScene({entry->width() / 2, entry->height() / 2});
+        // A person's double click: the second click comes once the folder is shown, within the
+        // double-click interval of the first, on the file now under the pointer.
+        QQuickWindow &window = m_screen->window();
+        const int first = QTest::lastMouseTimestamp + 1000;
+        const auto mouse = [&](QEvent::Type type, int time) {
+            qt_handleMouseEvent(&window, at, window.mapToGlobal(at),
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
+                                Qt::NoModifier, time);
+        };
+        mouse(QEvent::MouseButtonPress, first);
+        mouse(QEvent::MouseButtonRelease, first + 60);
+        QVERIFY(m_screen->waitFor(u"bilet.pkpass"_qs));
+        mouse(QEvent::MouseButtonPress, first + 150);
+        mouse(QEvent::MouseButtonRelease, first + 210);
+        QTest::lastMouseTimestamp = first + 1000;
+        QTest::qWait(200);
+        QVERIFY(m_screen->find(u"Dosarul părinte"_qs)); // the picker stays open
+        QVERIFY(!m_screen->find(u"✓"_qs)); // with nothing picked
+        QVERIFY(m_app->store().cards().isEmpty());
+
+        // The file is chosen by a double click of its own.
+        doubleClickInPicker(u"bilet.pkpass"_qs);
+        QVERIFY(m_screen->waitFor(u"1 card importat."_qs, 30000));
+    }
+
     /// "Exportă" writes the file under the name typed in the picker, in a folder other than
     /// Documents (a path typed whole).
     void exportingWritesTheFileNamedInThePicker()
