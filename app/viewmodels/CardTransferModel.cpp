@@ -36,7 +36,7 @@ void CardTransferModel::setStore(CardStore *store)
 
 QStringList CardTransferModel::importNameFilters()
 {
-    return {QStringLiteral("Pass-uri și exporturi (*.pkpass *.PKPASS *.pkpasses *.PKPASSES *.zip *.ZIP)"),
+    return {QStringLiteral("Pass-uri și exporturi (*.pkpass *.PKPASS *.pkpasses *.PKPASSES *.zip *.ZIP *.csv *.CSV)"),
             QStringLiteral("Toate fișierele (*)")};
 }
 

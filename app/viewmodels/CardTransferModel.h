@@ -53,7 +53,8 @@ public:
     /// them again.
     [[nodiscard]] bool needsPassword() const { return !m_lockedFiles.isEmpty(); }
 
-    /// Passes, bundles and ZIP files in either case of their extensions, then every file.
+    /// Passes, bundles, ZIP files and Catima's CSV files in either case of their extensions, then
+    /// every file.
     [[nodiscard]] static QStringList importNameFilters();
     [[nodiscard]] static QStringList exportNameFilters();
     /// Where the dialogs open: the user's Documents folder, or the home folder when there is none.

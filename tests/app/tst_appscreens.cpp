@@ -9,6 +9,7 @@
 #include "services/scanner/BarcodeScanner.h"
 #include "tests/app/AppSession.h"
 #include "tests/fixtures/DevSignerProcess.h"
+#include "tests/fixtures/ImportFixtures.h"
 #include "tests/fixtures/PassFixtures.h"
 
 #include <QAccessible>
@@ -754,6 +755,25 @@ private Q_SLOTS:
         // The file is chosen by a double click of its own.
         doubleClickInPicker(u"bilet.pkpass"_qs);
         QVERIFY(m_screen->waitFor(u"1 card importat."_qs, 30000));
+    }
+
+    /// The import picker's first filter lists a Catima export's catima.csv of its own.
+    void aCatimaCsvIsListedForImport()
+    {
+        const QString documents = m_home.filePath(u"Documents"_qs);
+        QVERIFY(QDir().mkpath(documents));
+        QFile csv(documents + u"/catima.csv"_qs);
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        QVERIFY(csv.write(ImportFixtures::catimaCsvOf(1)) > 0);
+        csv.close();
+
+        start();
+        QVERIFY(m_screen->click(u"Importă"_qs));
+        QVERIFY(pickerShows(documents));
+        QVERIFY(m_screen->waitFor(u"catima.csv"_qs));
+        doubleClickInPicker(u"catima.csv"_qs);
+        QVERIFY(m_screen->waitFor(u"1 card importat. Nu au fost păstrate: 2 grupuri."_qs, 30000));
+        QVERIFY(m_screen->waitFor(u"Magazinul 1"_qs));
     }
 
     /// "Exportă" writes the file under the name typed in the picker, in a folder other than
