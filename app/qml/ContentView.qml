@@ -145,6 +145,7 @@ Page {
             id: transferBar
             Layout.fillWidth: true
             store: CardStore
+            canExport: !cards.empty
         }
 
         SearchField {

@@ -12,6 +12,8 @@ import Tessera
 ColumnLayout {
     id: bar
     property alias store: transfer.store
+    /// Whether there is anything to export: "Exportă" waits for a card.
+    property bool canExport: true
     spacing: 6
 
     function importUrls(urls) { transfer.importFiles(urls) }
@@ -29,13 +31,13 @@ ColumnLayout {
         spacing: 0
         Repeater {
             model: [
-                { label: "Importă", dialog: "importDialog" },
-                { label: "Exportă", dialog: "exportDialog" },
+                { label: "Importă", dialog: "importDialog", needsCards: false },
+                { label: "Exportă", dialog: "exportDialog", needsCards: true },
             ]
             delegate: AbstractButton {
                 id: action
                 required property var modelData
-                enabled: !transfer.busy
+                enabled: !transfer.busy && (!modelData.needsCards || bar.canExport)
                 text: modelData.label
                 leftPadding: 12
                 rightPadding: 12

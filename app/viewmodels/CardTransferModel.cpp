@@ -172,6 +172,10 @@ void CardTransferModel::exportCatima(const QUrl &url)
 {
     if (m_busy || !m_store)
         return;
+    if (m_store->cards().isEmpty()) {
+        setOutcome(QStringLiteral("Nu există niciun card de exportat."), true);
+        return;
+    }
     QString path = localPath(url);
     if (path.isEmpty()) {
         setOutcome(QStringLiteral("Exportul se poate scrie doar pe acest dispozitiv."), true);

@@ -73,7 +73,7 @@ public:
     /// Imports again, with `password`, the files that needed one.
     Q_INVOKABLE void importWithPassword(const QString &password);
     /// Writes every card as a Catima export to the local file `url` (".zip" added when it has no
-    /// extension).
+    /// extension); refuses, writing nothing, while the store holds no card.
     Q_INVOKABLE void exportCatima(const QUrl &url);
     Q_INVOKABLE void dismissMessage();
     /// Stops the import under way after the file being read; a cancelled import adds no card.

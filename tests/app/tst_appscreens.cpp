@@ -776,6 +776,17 @@ private Q_SLOTS:
         QVERIFY(m_screen->waitFor(u"Magazinul 1"_qs));
     }
 
+    /// With no card there is nothing to export: "Exportă" waits for the first card.
+    void exportWaitsForACard()
+    {
+        start();
+        QQuickItem *exportButton = m_screen->find(u"Exportă"_qs);
+        QVERIFY(exportButton);
+        QVERIFY(!exportButton->isEnabled());
+        m_app->store().upsert(sampleCard(u"Prima"_qs));
+        QTRY_VERIFY(exportButton->isEnabled());
+    }
+
     /// "Exportă" writes the file under the name typed in the picker, in a folder other than
     /// Documents (a path typed whole).
     void exportingWritesTheFileNamedInThePicker()

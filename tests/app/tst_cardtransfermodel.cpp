@@ -7,6 +7,7 @@
 #include "tests/fixtures/ImportFixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -107,6 +108,20 @@ private Q_SLOTS:
         transfer.exportCatima(QUrl(m_dir.filePath(u"din-cale.zip"_s)));
         QVERIFY(finished.wait(30000));
         QVERIFY2(!transfer.hasFailed(), qPrintable(transfer.message()));
+    }
+
+    /// An empty list is not exported: the model says so and writes nothing.
+    void anEmptyListIsNotExported()
+    {
+        CardStore store(m_dir.filePath(u"empty"_s));
+        CardTransferModel transfer;
+        transfer.setStore(&store);
+        const QString target = m_dir.filePath(u"gol.zip"_s);
+        transfer.exportCatima(QUrl::fromLocalFile(target));
+        QVERIFY(!transfer.isBusy());
+        QVERIFY(transfer.hasFailed());
+        QCOMPARE(transfer.message(), u"Nu există niciun card de exportat."_s);
+        QVERIFY(!QFile::exists(target));
     }
 
     /// An import stopped midway adds no card, however far it got.
