@@ -10,7 +10,7 @@ import Tessera
 // row to delete it, tap it to edit it; an empty state while there is no card.
 // Around that: a search field (Ctrl+F, or just type), a keyboard selection (arrows, Enter opens,
 // Delete deletes, Space or the context menu shows the code, Ctrl+N a new card) and, after a
-// deletion, "Card șters" with "Anulează" for five seconds.
+// deletion, "Card șters" with "Anulează" for ten seconds.
 Page {
     id: root
     background: Rectangle { color: Theme.groupedBackground }

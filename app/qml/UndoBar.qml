@@ -6,14 +6,14 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tessera
 
-// "Card șters" with "Anulează", for five seconds after a deletion; `undo` when it is pressed,
-// `expired` when the time runs out.
+// "Card șters" with "Anulează", for ten seconds after a deletion: long enough to read it and reach
+// the button. `undo` when it is pressed, `expired` when the time runs out.
 Rectangle {
     id: bar
     signal undo()
     signal expired()
 
-    /// Shows the bar for five seconds from now.
+    /// Shows the bar for ten seconds from now.
     function show() {
         visible = true
         timer.restart()
@@ -31,7 +31,7 @@ Rectangle {
 
     Timer {
         id: timer
-        interval: 5000
+        interval: 10000
         onTriggered: {
             bar.visible = false
             bar.expired()

@@ -1034,12 +1034,12 @@ private Q_SLOTS:
         QVERIFY(second->mapToScene({0, 0}).y() > first->mapToScene({0, 0}).y());
     }
 
-    void theUndoOfferGoesAwayAfterFiveSeconds()
+    void theUndoOfferGoesAwayAfterTenSeconds()
     {
         start({sampleCard(u"Prima"_qs), sampleCard(u"A doua"_qs)});
         QTest::keyClick(&m_screen->window(), Qt::Key_Delete);
         QVERIFY(m_screen->waitFor(u"Card șters"_qs));
-        QVERIFY(!m_screen->waitGone(u"Card șters"_qs, 4000));
+        QVERIFY(!m_screen->waitGone(u"Card șters"_qs, 9000));
         QVERIFY(m_screen->waitGone(u"Card șters"_qs, 3000));
         QCOMPARE(titlesOf(m_app->store().cards()), QStringList{u"A doua"_qs});
     }
