@@ -9,8 +9,8 @@ import Tessera
 // The card list, home of the app: one row per stored card, the plus button for a new card, swipe a
 // row to delete it, tap it to edit it; an empty state while there is no card.
 // Around that: a search field (Ctrl+F, or just type), a keyboard selection (arrows, Enter opens,
-// Delete deletes, Space or the context menu shows the code, Ctrl+N a new card) and, after a
-// deletion, "Card șters" with "Anulează" for ten seconds.
+// Delete deletes, Space or the context menu shows the code, Ctrl+N a new card, Ctrl+Q closes the
+// window) and, after a deletion, "Card șters" with "Anulează" (or Ctrl+Z) for ten seconds.
 Page {
     id: root
     background: Rectangle { color: Theme.groupedBackground }
@@ -114,6 +114,19 @@ Page {
         sequences: [StandardKey.New]
         enabled: root.StackView.status === StackView.Active
         onActivated: root.newCardSheet().present()
+    }
+    Shortcut {
+        // A text field with the focus keeps Ctrl+Z for its own text.
+        sequences: [StandardKey.Undo]
+        enabled: root.StackView.status === StackView.Active && undoBar.visible
+        onActivated: undoBar.undoNow()
+    }
+    Shortcut {
+        // From every screen and sheet: the window closes as by its close button. Ctrl+Q by name:
+        // not every platform theme binds the standard Quit key.
+        sequence: "Ctrl+Q"
+        context: Qt.ApplicationShortcut
+        onActivated: root.Window.window.close()
     }
 
     CardListModel {

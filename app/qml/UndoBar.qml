@@ -7,7 +7,7 @@ import QtQuick.Layouts
 import Tessera
 
 // "Card șters" with "Anulează", for ten seconds after a deletion: long enough to read it and reach
-// the button. `undo` when it is pressed, `expired` when the time runs out.
+// the button. `undo` when it is pressed (or undoNow() is called), `expired` when the time runs out.
 Rectangle {
     id: bar
     signal undo()
@@ -21,6 +21,13 @@ Rectangle {
     function hide() {
         timer.stop()
         visible = false
+    }
+    /// Takes the deletion back, as "Anulează" does, while the bar is shown.
+    function undoNow() {
+        if (!visible)
+            return
+        hide()
+        undo()
     }
 
     visible: false
@@ -58,10 +65,7 @@ Rectangle {
             text: "Anulează"
             Accessible.name: text
             Accessible.role: Accessible.Button
-            onClicked: {
-                bar.hide()
-                bar.undo()
-            }
+            onClicked: bar.undoNow()
             contentItem: Text {
                 text: undoButton.text
                 color: Theme.dark ? "#0A84FF" : "#64D2FF"

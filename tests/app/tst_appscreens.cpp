@@ -1001,12 +1001,15 @@ private Q_SLOTS:
     void undoPutsTheCardBackInItsPlace_data()
     {
         QTest::addColumn<bool>("bySwipe");
-        QTest::newRow("delete key") << false;
-        QTest::newRow("swipe") << true;
+        QTest::addColumn<bool>("byKeys"); // Ctrl+Z instead of "Anulează"
+        QTest::newRow("delete key") << false << false;
+        QTest::newRow("swipe") << true << false;
+        QTest::newRow("delete key, Ctrl+Z") << false << true;
     }
     void undoPutsTheCardBackInItsPlace()
     {
         QFETCH(bool, bySwipe);
+        QFETCH(bool, byKeys);
         start({sampleCard(u"Prima"_qs), sampleCard(u"A doua"_qs), sampleCard(u"A treia"_qs)});
         const QByteArray before = fileBytes(cardsFile());
         if (bySwipe) {
@@ -1024,7 +1027,10 @@ private Q_SLOTS:
         // The deletion is saved at once.
         QCOMPARE(titlesOf(CardStore(m_session->dataDirectory()).cards()), (QStringList{u"Prima"_qs, u"A treia"_qs}));
 
-        QVERIFY(m_screen->click(u"Anulează"_qs));
+        if (byKeys)
+            QTest::keyClick(&m_screen->window(), Qt::Key_Z, Qt::ControlModifier);
+        else
+            QVERIFY(m_screen->click(u"Anulează"_qs));
         QVERIFY(m_screen->waitGone(u"Card șters"_qs));
         QCOMPARE(titlesOf(m_app->store().cards()), (QStringList{u"Prima"_qs, u"A doua"_qs, u"A treia"_qs}));
         QCOMPARE(fileBytes(cardsFile()), before);
@@ -1042,6 +1048,25 @@ private Q_SLOTS:
         QVERIFY(!m_screen->waitGone(u"Card șters"_qs, 9000));
         QVERIFY(m_screen->waitGone(u"Card șters"_qs, 3000));
         QCOMPARE(titlesOf(m_app->store().cards()), QStringList{u"A doua"_qs});
+    }
+
+    /// Ctrl+Q closes the window from the list and from a sheet over it.
+    void ctrlQClosesTheWindow_data()
+    {
+        QTest::addColumn<bool>("fromSheet");
+        QTest::newRow("list") << false;
+        QTest::newRow("new-card sheet") << true;
+    }
+    void ctrlQClosesTheWindow()
+    {
+        QFETCH(bool, fromSheet);
+        start({sampleCard(u"Prima"_qs)});
+        if (fromSheet) {
+            QTest::keyClick(&m_screen->window(), Qt::Key_N, Qt::ControlModifier);
+            QVERIFY(m_screen->waitFor(u"Salvează"_qs));
+        }
+        QTest::keyClick(&m_screen->window(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!m_screen->window().isVisible());
     }
 
     // "Arată codul": the drawn code is read back by the scanner.
