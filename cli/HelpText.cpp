@@ -15,7 +15,7 @@ namespace {
 // Where the descriptions of the help's two columns start.
 constexpr qsizetype descriptionColumn = 27;
 
-const QString usagePrefix = QStringLiteral("tessera [--data-dir DOSAR] ");
+constexpr QStringView usagePrefix = u"tessera [--data-dir DOSAR] ";
 
 // One line of a two-column list: `left` indented, `text` from the description column, its own line
 // breaks continued there. A `left` too wide for its column puts the text on the next line.
