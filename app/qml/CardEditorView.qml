@@ -310,6 +310,11 @@ Page {
                     font.pixelSize: Theme.footnoteSize
                     wrapMode: Text.Wrap
                 }
+                FormButton {
+                    separator: true
+                    text: "Setări semnare…"
+                    onClicked: page.StackView.view.push(Qt.resolvedUrl("SigningSettingsView.qml"), { backText: editor.screenTitle })
+                }
             }
 
             // 7
