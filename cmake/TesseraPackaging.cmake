@@ -93,7 +93,9 @@ set(CPACK_DEBIAN_TESSERA_PACKAGE_SECTION utils)
 # offscreen for the command line), the QML modules the screens import, SVG and image plugins, fonts.
 set(CPACK_DEBIAN_TESSERA_PACKAGE_DEPENDS
     "qt6-qpa-plugins, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-dialogs, qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, qml6-module-qtquick-templates, qml6-module-qtquick-window, qml6-module-qtqml-workerscript, libqt6svg6, qt6-image-formats-plugins, fonts-inter, fonts-noto-core")
-set(CPACK_DEBIAN_TESSERA_PACKAGE_RECOMMENDS "fonts-noto-color-emoji")
+# QtKeychain (found by dpkg-shlibdeps) loads libsecret at run time to reach the Secret Service;
+# without it the signing secret is kept in a file only its owner may read.
+set(CPACK_DEBIAN_TESSERA_PACKAGE_RECOMMENDS "fonts-noto-color-emoji, libsecret-1-0")
 set(CPACK_COMPONENT_TESSERA_DESCRIPTION
     "store, loyalty and discount cards as signed wallet passes
 Tessera keeps store, loyalty and discount cards (title, organisation, barcode,
