@@ -39,6 +39,11 @@ CardStore &CommandContext::store()
             m_err << notice << '\n';
             m_err.flush();
         });
+        // A change waits for another writer for a while; after a second, it says so.
+        QObject::connect(m_store.get(), &CardStore::waitingForAnotherWriter, [this] {
+            m_err << QStringLiteral("Alt Tessera scrie acum cardurile; se așteaptă să termine…") << '\n';
+            m_err.flush();
+        });
     }
     return *m_store;
 }

@@ -11,6 +11,7 @@
 #include "model/PrintableName.h"
 #include "model/StoreLock_p.h"
 #include "model/StoreLog_p.h"
+#include "model/UnsavedChanges_p.h"
 #include "model/WholeFile_p.h"
 
 #include <QDir>
@@ -25,6 +26,9 @@ namespace tessera {
 namespace {
 
 const QString fileName = QStringLiteral("cards.json");
+
+// How often a store that does not wait for the lock tries again to save what waits in memory.
+constexpr int retrySaveMs = 100;
 
 // Reads and decodes one file of cards: cards.json or a conflict copy of it.
 CardFileContents readCards(const QString &path)
@@ -63,6 +67,9 @@ CardStore::CardStore(const QString &directory, DeferredLoading, QObject *parent)
     , m_directory(directory)
     , m_filePath(QDir(directory).filePath(fileName))
 {
+    m_retrySave.setSingleShot(true);
+    m_retrySave.setInterval(retrySaveMs);
+    connect(&m_retrySave, &QTimer::timeout, this, &CardStore::retrySave);
 }
 
 CardFileContents CardStore::readFile(const QString &directory)
@@ -75,6 +82,7 @@ void CardStore::finishLoading(CardFileContents contents)
     Q_EMIT cardsAboutToChange();
     m_cards = std::move(contents.cards);
     m_stamp = contents.stamp;
+    m_unsaved = false;
     Q_EMIT cardsChanged();
     m_keepUnreadableFile = contents.unreadable;
     m_loadedUnreadableFile = m_keepUnreadableFile;
@@ -124,7 +132,7 @@ void CardStore::takeReload(CardFileContents contents)
         } else {
             qCDebug(lcStore) << "reloaded cards.json:" << contents.cards.size() << "cards";
             Q_EMIT cardsAboutToChange();
-            m_cards = std::move(contents.cards);
+            takeCards(std::move(contents.cards));
             Q_EMIT cardsChanged();
         }
     }
@@ -216,29 +224,45 @@ bool CardStore::save()
 
 bool CardStore::applyChange(const std::function<void(QList<CardStyle> &)> &change, SaveWhen when)
 {
-    Q_EMIT cardsAboutToChange();
     // Without the folder or its lock nothing can be written: the change stays in memory, and the
-    // next one tries again.
+    // next one tries again. Only a change waits for another writer; merging conflict copies, which
+    // loading and reading again do, never does.
     QString failure;
+    bool busy = false;
     if (!QDir().mkpath(m_directory)) {
-        failure = QStringLiteral("Cardurile nu au putut fi salvate: dosarul %1 nu poate fi creat.").arg(m_directory);
+        failure = QStringLiteral("Cardurile nu au putut fi salvate: dosarul %1 nu poate fi creat.")
+                      .arg(printableName(m_directory));
     }
     std::optional<StoreLock> lock;
     if (failure.isEmpty()) {
-        lock.emplace(m_directory, StoreLock::Wait::untilFree);
-        if (!lock->held())
-            failure = QStringLiteral("Cardurile nu au putut fi salvate: %1.")
-                          .arg(DurableFile::describeError(lock->error()));
+        const bool wait = m_waitsForLock && when == SaveWhen::always;
+        lock.emplace(m_directory, wait ? StoreLock::Wait::upToLimit : StoreLock::Wait::never,
+                     [this] { Q_EMIT waitingForAnotherWriter(); });
+        busy = lock->outcome() == StoreLock::Outcome::busy;
+        failure = lockFailure(*lock);
     }
     if (!failure.isEmpty()) {
-        if (change)
+        if (when == SaveWhen::changed && busy && !m_unsaved)
+            return true; // the copies are merged by a later change or look
+        Q_EMIT cardsAboutToChange();
+        if (change) {
+            markUnsaved();
             change(m_cards);
+        }
         Q_EMIT cardsChanged();
+        if (busy && !m_waitsForLock) {
+            // Another writer is at work: this one does not wait for it, and saves right after.
+            if (!m_retrySave.isActive())
+                m_retrySave.start();
+            return true;
+        }
         setSaveError(failure);
         return false;
     }
 
+    Q_EMIT cardsAboutToChange();
     refreshLocked();
+    const QList<CardStyle> beforeCopies = m_cards; // shares the cards: no copy is made
     ConflictCopies::Report report;
     QStringList mergedPaths;
     for (const QString &path : ConflictCopies::find(m_directory)) {
@@ -251,12 +275,18 @@ bool CardStore::applyChange(const std::function<void(QList<CardStyle> &)> &chang
         report.merged.append({name, ConflictCopies::merge(m_cards, copy.cards, name)});
         mergedPaths.append(path);
     }
-    if (change)
+    if (!mergedPaths.isEmpty() && !m_unsaved) {
+        m_base = beforeCopies;
+        m_unsaved = true;
+    }
+    if (change) {
+        markUnsaved();
         change(m_cards);
+    }
     Q_EMIT cardsChanged();
 
     bool saved = true;
-    if (when == SaveWhen::always || !mergedPaths.isEmpty())
+    if (when == SaveWhen::always || m_unsaved)
         saved = saveLocked();
     if (saved) {
         // Moved aside only once their cards are on disk; never deleted.
@@ -300,7 +330,58 @@ void CardStore::refreshLocked()
         m_keepUnreadableFile = true;
         return;
     }
-    m_cards = std::move(contents.cards);
+    takeCards(std::move(contents.cards));
+}
+
+void CardStore::takeCards(QList<CardStyle> cards)
+{
+    if (m_unsaved) {
+        m_cards = withUnsavedChanges(m_base, m_cards, cards);
+        m_base = std::move(cards);
+    } else {
+        m_cards = std::move(cards);
+    }
+}
+
+void CardStore::markUnsaved()
+{
+    if (m_unsaved)
+        return;
+    m_base = m_cards;
+    m_unsaved = true;
+}
+
+void CardStore::retrySave()
+{
+    if (!m_unsaved)
+        return;
+    ++m_busyRetries;
+    (void)applyChange({}, SaveWhen::always);
+    // Said once the wait is long enough to be seen; the retries go on, and a save clears it.
+    if (m_retrySave.isActive() && m_busyRetries * retrySaveMs >= StoreLock::stillWaitingAfterMs
+        && m_saveError.isEmpty())
+        setSaveError(QStringLiteral("Alt Tessera scrie acum cardurile; modificările de aici sunt păstrate și "
+                                    "se salvează imediat ce termină."));
+}
+
+QString CardStore::lockFailure(const StoreLock &lock)
+{
+    switch (lock.outcome()) {
+    case StoreLock::Outcome::held:
+        return {};
+    case StoreLock::Outcome::busy:
+        return QStringLiteral("Cardurile nu au putut fi salvate: alt Tessera scrie cardurile de prea mult timp "
+                              "(ține zăvorul %1).")
+            .arg(printableName(lock.path()));
+    case StoreLock::Outcome::notRegularFile:
+        return QStringLiteral("Cardurile nu au putut fi salvate: zăvorul %1 nu este un fișier obișnuit (ci o "
+                              "legătură simbolică, un dosar…) și nu poate fi folosit.")
+            .arg(printableName(lock.path()));
+    case StoreLock::Outcome::failed:
+        break;
+    }
+    return QStringLiteral("Cardurile nu au putut fi salvate: zăvorul %1: %2.")
+        .arg(printableName(lock.path()), DurableFile::describeError(lock.error()));
 }
 
 int CardStore::keepUnreadableFile()
@@ -344,6 +425,10 @@ bool CardStore::saveLocked()
         setSaveError(QStringLiteral("Cardurile nu au putut fi salvate: %1.").arg(DurableFile::describeError(error)));
         return false;
     }
+    m_unsaved = false;
+    m_base.clear();
+    m_retrySave.stop();
+    m_busyRetries = 0;
     setSaveError(QString());
     setKeptUnreadableFile(QString());
     return true;

@@ -9,11 +9,14 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
 
 namespace tessera {
+
+class StoreLock;
 
 /// What cards.json held when it was read: its cards, or the sign that a file is there that cannot be
 /// used (which loads as no cards). A plain value; CardStore::readFile() makes it on any thread.
@@ -31,9 +34,17 @@ struct CardFileContents
 /// cards.json has other writers: other Tessera processes and the file-syncing tools that keep the
 /// folder in step with other devices. Every change is therefore made under the data folder's lock
 /// (an flock() on cards.json.lock) and applied, by id, to the list as the file holds it then: the
-/// store reads the file again first when it is not the version it last read or wrote. Reading takes
-/// no lock; the atomic replace always shows a whole file. Conflict copies that syncing tools leave
-/// beside cards.json are merged in whenever the list is loaded or read again (ConflictCopies).
+/// store reads the file again first when it is not the version it last read or wrote, and carries
+/// the changes it could not save yet over to it (withUnsavedChanges()). Reading takes no lock; the
+/// atomic replace always shows a whole file. Conflict copies that syncing tools leave beside
+/// cards.json are merged in whenever the list is loaded or read again (ConflictCopies), only when
+/// the lock is free at that moment: loading never waits.
+///
+/// A change waits for another writer's lock for at most StoreLock::waitLimitMs(), and fails then
+/// (waitingForAnotherWriter() tells, after a second, that it waits). A store that does not wait
+/// (setWaitsForLock(false): the window, whose thread draws) keeps a change that finds the lock
+/// taken in memory, counts it as made, and saves it from a timer as soon as the lock is free;
+/// savePending() is true meanwhile, and saveError says so after a second.
 ///
 /// A file that exists but cannot be read or decoded loads as an empty list; its bytes are kept as
 /// "cards.json.unreadable-<UTC yyyyMMdd'T'HHmmss>" beside it as it is loaded (or, when that fails, at
@@ -97,6 +108,12 @@ public:
     /// when nothing matched.
     bool deleteCard(const CardStyle &card);
 
+    /// Whether a change waits for another writer's lock (the default), or keeps the change in memory
+    /// and saves it from a timer once the lock is free; see the class comment.
+    void setWaitsForLock(bool waits) { m_waitsForLock = waits; }
+    /// True while changes that found the lock taken wait in memory for their save.
+    [[nodiscard]] bool savePending() const { return m_retrySave.isActive(); }
+
     /// Writes the list to cards.json, as a change that changes nothing. Returns false when it could
     /// not be written; the reason is then in saveError().
     bool save();
@@ -142,11 +159,17 @@ Q_SIGNALS:
     void conflictNoticeChanged();
     /// Emitted with conflictNotice() each time a merge of conflict copies found any.
     void conflictCopiesMerged(const QString &notice);
+    /// Emitted once per change that has waited a second for the lock of another writer.
+    void waitingForAnotherWriter();
 
 private:
     enum class SaveWhen { always, changed };
     bool applyChange(const std::function<void(QList<CardStyle> &)> &change, SaveWhen when);
     void refreshLocked();
+    void takeCards(QList<CardStyle> cards);
+    void markUnsaved();
+    void retrySave();
+    [[nodiscard]] static QString lockFailure(const StoreLock &lock);
     bool saveLocked();
     void removeStaleTemporaryFiles() const;
     [[nodiscard]] int keepUnreadableFile();
@@ -161,6 +184,11 @@ private:
     bool m_keepUnreadableFile = false; ///< its bytes still have to be kept before a save
     QString m_keptUnreadableFile;
     std::optional<FileStamp> m_stamp; ///< of the version of cards.json last read or written
+    QList<CardStyle> m_base; ///< the cards of that version, while m_unsaved
+    bool m_unsaved = false; ///< m_cards holds changes that are not in that version
+    bool m_waitsForLock = true;
+    QTimer m_retrySave;
+    int m_busyRetries = 0; ///< of the save that m_retrySave makes, while the lock stays taken
     QString m_conflictNotice;
 };
 

@@ -44,6 +44,9 @@ TesseraApp::TesseraApp(const QString &dataDirectory, QFuture<CardFileContents> r
     // appearance) keeps the first one's.
     static const bool rendererChosen = (chooseSceneGraphRenderer(), true);
     Q_UNUSED(rendererChosen);
+    // The GUI thread never waits for another writer's lock: a change then waits in memory, and the
+    // store saves it from a timer as soon as the lock is free.
+    m_store.setWaitsForLock(false);
     prepareEngine(m_engine);
     CardStoreSingleton::provide(m_engine, m_store);
     m_presenter = std::make_unique<QmlAddPassPresenter>(m_engine, m_dataDirectory);

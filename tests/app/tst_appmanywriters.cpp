@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/viewmodels/CardEditorModel.h"
+#include "model/CardJson.h"
 #include "model/CardStore.h"
+#include "model/DurableFile.h"
 #include "tests/app/AppSession.h"
 #include "tests/fixtures/WriterProcesses.h"
 
@@ -120,6 +122,57 @@ private Q_SLOTS:
         QQuickItem *search = session.screen().find(u"Caută"_s);
         QVERIFY(search);
         QCOMPARE(search->property("text").toString(), u"a"_s);
+    }
+
+    /// The window never waits for the lock on its thread: a change made while another writer holds it
+    /// shows at once and is saved as soon as the lock is free.
+    void aChangeWhileTheLockIsHeldIsSavedOnceItIsFree()
+    {
+        AppSession session(QList<CardStyle>{cardTitled(u"Vechi"_s)});
+        QVERIFY(session.ok());
+        CardStore &store = session.app().store();
+        auto holder = holdLock(session.dataDirectory());
+        QVERIFY(holder);
+
+        const CardStyle card = cardTitled(u"În așteptare"_s);
+        QVERIFY(store.upsert(card).saved);
+        QVERIFY(store.savePending());
+        QCOMPARE(store.cards().size(), 2);
+        QCOMPARE(CardStore::readFile(session.dataDirectory()).cards.size(), 1);
+        // Another writer's change meanwhile is not lost to the one that waits.
+        holder->kill();
+        holder->waitForFinished();
+        holder->closeWriteChannel();
+        QTRY_VERIFY(!store.savePending());
+        auto add = start(program, session.dataDirectory(), {u"add"_s, u"--title"_s, u"Din linia de comandă"_s});
+        QVERIFY(savedIds(*add));
+        QTRY_COMPARE(store.cards().size(), 3);
+        QCOMPARE(CardStore::readFile(session.dataDirectory()).cards.size(), 3);
+        QVERIFY(store.saveError().isEmpty());
+    }
+
+    /// A change waiting in memory for the lock is carried over to the version that a syncing tool
+    /// (which takes no lock) put in place meanwhile.
+    void aWaitingChangeIsCarriedOverToANewerFile()
+    {
+        const CardStyle old = cardTitled(u"Vechi"_s);
+        AppSession session(QList<CardStyle>{old});
+        QVERIFY(session.ok());
+        CardStore &store = session.app().store();
+        auto holder = holdLock(session.dataDirectory());
+        QVERIFY(holder);
+        QVERIFY(store.deleteCard(old));
+        QVERIFY(store.savePending());
+
+        const CardStyle synced = cardTitled(u"De pe telefon"_s);
+        QCOMPARE(DurableFile::replace(session.dataDirectory() + u"/cards.json"_s, *CardJson::encodeList({old, synced})),
+                 0);
+        holder->kill();
+        holder->waitForFinished();
+        holder->closeWriteChannel();
+        QTRY_VERIFY(!store.savePending());
+        QCOMPARE(CardStore::readFile(session.dataDirectory()).cards, QList<CardStyle>{synced});
+        QTRY_COMPARE(store.cards(), QList<CardStyle>{synced});
     }
 
     /// An editor open on a card that another process deletes keeps its working copy; saving brings

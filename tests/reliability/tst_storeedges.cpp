@@ -8,9 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <vector>
 
 using namespace tessera;
 using namespace tessera::WriterProcesses;
@@ -105,6 +108,85 @@ private Q_SLOTS:
         QVERIFY(recoloured.id != card.id);
         QCOMPARE(cards.at(1), recoloured);
         QVERIFY(QFile::exists(data + u'/' + ConflictCopies::mergedFolderName() + u'/' + copyName));
+    }
+
+    void aLockThatIsNotARegularFileStopsEveryWriter_data()
+    {
+        QTest::addColumn<QString>("pointsTo");
+        QTest::newRow("a link to cards.json") << u"cards.json"_s;
+        QTest::newRow("a dangling link out of the folder") << u"../elsewhere/made-by-the-lock"_s;
+        QTest::newRow("a folder") << QString();
+    }
+
+    /// A lock that is a symbolic link locked cards.json itself, whose every save is a new file: two
+    /// writers ran at once and lost cards. Such a lock is refused, by every writer, and nothing is
+    /// created through it.
+    void aLockThatIsNotARegularFileStopsEveryWriter()
+    {
+        QFETCH(QString, pointsTo);
+        const QString data = newFolder();
+        const QByteArray before = *CardJson::encodeList({cardTitled(u"Existent"_s)});
+        QVERIFY(writeAll(data + u"/cards.json"_s, before));
+        const QString lock = data + u"/cards.json.lock"_s;
+        QVERIFY(pointsTo.isEmpty() ? QDir().mkdir(lock) : QFile::link(pointsTo, lock));
+
+        std::vector<std::unique_ptr<QProcess>> adds;
+        for (int n = 0; n < 12; ++n)
+            adds.push_back(start(program, data, {u"add"_s, u"--title"_s, u"Paralel %1"_s.arg(n)}));
+        for (auto &add : adds) {
+            QVERIFY(add->waitForFinished(60000));
+            QCOMPARE(add->exitCode(), 1);
+            const QString err = QString::fromUtf8(add->readAllStandardError());
+            QVERIFY2(err.contains(lock) && err.contains(u"nu este un fișier obișnuit"_s), qPrintable(err));
+        }
+        QCOMPARE(readAll(data + u"/cards.json"_s), before);
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(u"elsewhere/made-by-the-lock"_s)));
+        QVERIFY(!QFileInfo::exists(data + u"/made-by-the-lock"_s));
+    }
+
+    /// A writer stuck holding the lock: a change says after a second that another Tessera is writing,
+    /// and fails at the end of its wait naming the lock. Reading (with a conflict copy that a change
+    /// would merge) takes no lock and does not wait.
+    void aStuckLockHolderIsWaitedForAWhileOnly()
+    {
+        const QString data = newFolder();
+        QVERIFY(writeAll(data + u"/cards.json"_s, *CardJson::encodeList({cardTitled(u"Existent"_s)})));
+        const QString copy = data + u"/cards (conflicted copy).json"_s;
+        QVERIFY(writeAll(copy, *CardJson::encodeList({cardTitled(u"Din copie"_s)})));
+        auto holder = holdLock(data);
+        QVERIFY(holder);
+
+        QProcess add;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"TESSERA_LOCK_WAIT_MS"_s, u"3000"_s);
+        add.setProcessEnvironment(environment);
+        add.setReadChannel(QProcess::StandardError);
+        add.start(program, {u"--data-dir"_s, data, u"add"_s, u"--title"_s, u"Nou"_s});
+        // Said while it still waits.
+        QVERIFY(add.waitForReadyRead(60000) || add.state() != QProcess::Running);
+        QCOMPARE(add.state(), QProcess::Running);
+        QString err = QString::fromUtf8(add.readAllStandardError());
+        QVERIFY2(err.contains(u"Alt Tessera scrie acum cardurile"_s), qPrintable(err));
+        QVERIFY(add.waitForFinished(60000));
+        QCOMPARE(add.exitCode(), 1);
+        err += QString::fromUtf8(add.readAllStandardError());
+        QVERIFY2(err.contains(data + u"/cards.json.lock"_s), qPrintable(err));
+        QCOMPARE(CardStore::readFile(data).cards.size(), 1);
+
+        auto list = start(program, data, {u"list"_s});
+        QVERIFY(list->waitForFinished(60000));
+        QCOMPARE(list->exitCode(), 0);
+        QVERIFY(!list->readAllStandardError().contains("Alt Tessera"));
+        QVERIFY(list->readAllStandardOutput().contains("Existent"));
+        QVERIFY(QFile::exists(copy)); // merged by the first writer that gets the lock
+
+        holder->kill();
+        holder->waitForFinished();
+        holder->closeWriteChannel();
+        auto next = start(program, data, {u"add"_s, u"--title"_s, u"După"_s});
+        QVERIFY(savedIds(*next));
+        QCOMPARE(CardStore::readFile(data).cards.size(), 3);
+        QVERIFY(!QFile::exists(copy));
     }
 
     /// A copy's file name is printed with its control characters escaped: a terminal sequence in it
