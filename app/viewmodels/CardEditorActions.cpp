@@ -4,6 +4,7 @@
 // The editor's actions: saving, the two photo flows and the wallet hand-off.
 #include "app/viewmodels/CardEditorModel.h"
 
+#include "app/viewmodels/CardVisuals.h"
 #include "app/viewmodels/PictureFile_p.h"
 #include "model/CardStore.h"
 #include "services/errors/ErrorDescription.h"
@@ -43,11 +44,20 @@ QByteArray logoFromPhoto(const QByteArray &bytes)
 
 } // namespace
 
+CardStyle CardEditorModel::cardToStore() const
+{
+    CardStyle card = m_card;
+    if (card.title.trimmed().isEmpty())
+        card.title = CardVisuals::newCardTitle();
+    return card;
+}
+
 bool CardEditorModel::storeWorkingCopy()
 {
+    setUnmodified(m_card);
     if (!m_store)
         return true;
-    const CardStore::Upserted upserted = m_store->upsert(m_card);
+    const CardStore::Upserted upserted = m_store->upsert(cardToStore());
     const bool broughtBack = upserted.saved && !upserted.wasStored && m_editsStoredCard;
     const bool added = !upserted.wasStored;
     m_editsStoredCard = true;
@@ -68,12 +78,18 @@ void CardEditorModel::setNotice(const QString &notice)
 
 void CardEditorModel::saveAndClose()
 {
+    if (m_card.title.trimmed().isEmpty() && m_card.barcodeValue.trimmed().isEmpty()) {
+        setSaveError(QStringLiteral("Cardul nu a fost salvat: dă-i un nume sau un cod."));
+        return;
+    }
+    setSaveError({});
     if (storeWorkingCopy())
         Q_EMIT closeRequested();
 }
 
 void CardEditorModel::removeLogo()
 {
+    setLogoMessages({}, {});
     setCardField([](CardStyle &card) { card.logoImageData.reset(); });
 }
 
@@ -82,6 +98,7 @@ void CardEditorModel::selectLogoPhoto(const QUrl &file)
     if (file == m_selectedPhoto)
         return;
     m_selectedPhoto = file;
+    setLogoMessages({}, {});
     if (!file.isEmpty())
         loadLogo(file); // runs on by itself; nothing cancels it
 }
@@ -91,6 +108,7 @@ void CardEditorModel::selectBarcodePhoto(const QUrl &file)
     if (m_isScanning || file == m_selectedBarcodePhoto)
         return;
     m_selectedBarcodePhoto = file;
+    setScanError({});
     if (!file.isEmpty())
         scanBarcodePhoto(file);
 }
@@ -102,12 +120,12 @@ void CardEditorModel::addToWallet()
     setErrorMessage({});
     setAdding(true);
     (void)storeWorkingCopy();
-    runHandOff(m_card);
+    runHandOff(cardToStore());
 }
 
 void CardEditorModel::refuseLogo(const QString &reason)
 {
-    setErrorMessage(QStringLiteral("Logoul nu a fost schimbat: %1.").arg(reason));
+    setLogoMessages(QStringLiteral("Logoul nu a fost schimbat: %1.").arg(reason), {});
     Q_EMIT logoLoaded();
 }
 
@@ -134,7 +152,7 @@ void CardEditorModel::takeLogo(const QByteArray &bytes)
             return;
         }
         setCardField([&](CardStyle &card) { card.logoImageData = smaller; });
-        setNotice(QStringLiteral("Poza era prea mare pentru un logo: a fost micșorată."));
+        setLogoMessages({}, QStringLiteral("Poza era prea mare pentru un logo: a fost micșorată."));
         Q_EMIT logoLoaded();
     });
     watcher->setFuture(QtConcurrent::run(&logoFromPhoto, bytes));
@@ -170,7 +188,7 @@ QCoro::Task<void> CardEditorModel::scanBarcodePhoto(QUrl file)
         setCardField([&](CardStyle &card) { card.barcodeValue = result->value; });
         setCardField([&](CardStyle &card) { card.barcodeFormat = result->format; });
     } else {
-        setErrorMessage(QStringLiteral("Nu am putut citi niciun cod de bare din poza asta."));
+        setScanError(QStringLiteral("Nu am putut citi niciun cod de bare din poza asta."));
     }
     setScanning(false);
     Q_EMIT scanFinished();

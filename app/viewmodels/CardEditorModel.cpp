@@ -28,6 +28,15 @@ void CardEditorModel::begin(const CardStyle &card)
     m_logoSource = CardVisuals::logoSource(m_card.logoImageData);
     Q_EMIT cardChanged();
     Q_EMIT canAddToWalletChanged();
+    setUnmodified(m_card);
+}
+
+void CardEditorModel::setUnmodified(const CardStyle &card)
+{
+    const bool wasModified = isModified();
+    m_unmodified = card;
+    if (wasModified != isModified())
+        Q_EMIT isModifiedChanged();
 }
 
 void CardEditorModel::setHandOff(HandOff handOff)
@@ -64,7 +73,15 @@ void CardEditorModel::componentComplete()
     std::optional<CardStyle> stored;
     if (id && m_store)
         stored = m_store->card(*id);
-    begin(stored.value_or(CardStyle()));
+    if (stored) {
+        begin(*stored);
+        return;
+    }
+    // A new card starts without a title: the name field shows the default as its placeholder, and
+    // saving stores the default where the title is still empty.
+    CardStyle fresh;
+    fresh.title.clear();
+    begin(fresh);
 }
 
 QString CardEditorModel::catimaLink() const
@@ -84,6 +101,7 @@ void CardEditorModel::setCardField(const std::function<void(CardStyle &)> &chang
     if (changed == m_card)
         return;
     const bool couldAdd = canAddToWallet();
+    const bool wasModified = isModified();
     const bool logoChanged = changed.logoImageData != m_card.logoImageData;
     m_card = std::move(changed);
     if (logoChanged)
@@ -91,10 +109,13 @@ void CardEditorModel::setCardField(const std::function<void(CardStyle &)> &chang
     Q_EMIT cardChanged();
     if (couldAdd != canAddToWallet())
         Q_EMIT canAddToWalletChanged();
+    if (wasModified != isModified())
+        Q_EMIT isModifiedChanged();
 }
 
 void CardEditorModel::setTitle(const QString &title)
 {
+    setSaveError({});
     setCardField([&](CardStyle &card) { card.title = title; });
 }
 
@@ -105,6 +126,8 @@ void CardEditorModel::setOrganizationName(const QString &name)
 
 void CardEditorModel::setBarcodeValue(const QString &value)
 {
+    setSaveError({});
+    setScanError({});
     setCardField([&](CardStyle &card) { card.barcodeValue = value; });
 }
 
@@ -219,6 +242,31 @@ void CardEditorModel::setErrorMessage(const QString &message)
         return;
     m_errorMessage = message;
     Q_EMIT errorMessageChanged();
+}
+
+void CardEditorModel::setLogoMessages(const QString &error, const QString &notice)
+{
+    if (error == m_logoError && notice == m_logoNotice)
+        return;
+    m_logoError = error;
+    m_logoNotice = notice;
+    Q_EMIT logoMessagesChanged();
+}
+
+void CardEditorModel::setScanError(const QString &message)
+{
+    if (message == m_scanError)
+        return;
+    m_scanError = message;
+    Q_EMIT scanErrorChanged();
+}
+
+void CardEditorModel::setSaveError(const QString &message)
+{
+    if (message == m_saveError)
+        return;
+    m_saveError = message;
+    Q_EMIT saveErrorChanged();
 }
 
 } // namespace tessera

@@ -26,8 +26,8 @@ namespace tessera {
 /// text. Nothing reaches the store until saveAndClose() or addToWallet().
 ///
 /// From QML: set `store`, `wallet` and, for an existing card, `cardId`; when the object is complete
-/// the working copy is that card of the store, or a new default card when `cardId` is empty or
-/// unknown.
+/// the working copy is that card of the store, or a new default card with an empty title (the field
+/// shows "Card nou" as its placeholder) when `cardId` is empty or unknown.
 class CardEditorModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -60,6 +60,11 @@ class CardEditorModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY errorMessageChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(QString logoError READ logoError NOTIFY logoMessagesChanged)
+    Q_PROPERTY(QString logoNotice READ logoNotice NOTIFY logoMessagesChanged)
+    Q_PROPERTY(QString scanError READ scanError NOTIFY scanErrorChanged)
+    Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
+    Q_PROPERTY(bool isModified READ isModified NOTIFY isModifiedChanged)
 
     Q_PROPERTY(QUrl picturesFolder READ picturesFolder CONSTANT)
     Q_PROPERTY(QStringList pictureNameFilters READ pictureNameFilters CONSTANT)
@@ -119,6 +124,7 @@ public:
     [[nodiscard]] bool isAdding() const { return m_isAdding; }
     /// False while the barcode value is empty or a pass is being added.
     [[nodiscard]] bool canAddToWallet() const { return hasBarcode() && !m_isAdding; }
+    /// Why the last "Adaugă în Wallet" failed; cleared when it is pressed again.
     [[nodiscard]] QString errorMessage() const { return m_errorMessage; }
     [[nodiscard]] bool hasError() const { return !m_errorMessage.isEmpty(); }
     /// One line that is not an error: that the card being edited had been deleted elsewhere (another
@@ -126,6 +132,17 @@ public:
     /// signed and handed to the wallet, that it carries development identifiers that no wallet
     /// accepts; empty otherwise.
     [[nodiscard]] QString notice() const { return m_notice; }
+    /// Why the last picked logo was refused; cleared by the next logo action.
+    [[nodiscard]] QString logoError() const { return m_logoError; }
+    /// That the last picked photo was made smaller to become the logo; cleared by the next logo action.
+    [[nodiscard]] QString logoNotice() const { return m_logoNotice; }
+    /// That the last scanned photo held no barcode; cleared by the next scan or an edit of the code.
+    [[nodiscard]] QString scanError() const { return m_scanError; }
+    /// Why "Salvează" stored nothing (a card without a title and without a code); cleared when
+    /// either is edited.
+    [[nodiscard]] QString saveError() const { return m_saveError; }
+    /// True while the working copy differs from the card as it began or as it was last stored.
+    [[nodiscard]] bool isModified() const { return m_card != m_unmodified; }
 
     /// The folder the photo pickers open in: the user's Pictures folder, or the home folder when
     /// there is none.
@@ -133,9 +150,10 @@ public:
     /// The photo pickers' name filter: every picture format Qt can read, its extension in any case.
     [[nodiscard]] QStringList pictureNameFilters() const;
 
-    /// "Salvează": stores the working copy as it is (no checks) over the list as cards.json holds it
-    /// now, then asks to close the screen. When the card had been deleted elsewhere meanwhile, saving
-    /// brings it back and the screen stays, with notice() saying so.
+    /// "Salvează": stores the working copy over the list as cards.json holds it now, then asks to
+    /// close the screen; an empty title is stored as "Card nou". A card with neither a title nor a
+    /// barcode value is not stored: saveError() says why and the screen stays. When the card had been
+    /// deleted elsewhere meanwhile, saving brings it back and the screen stays, with notice() saying so.
     Q_INVOKABLE void saveAndClose();
     /// "Șterge logo": removes the logo from the working copy only; the logo picker's selection stays.
     Q_INVOKABLE void removeLogo();
@@ -164,6 +182,10 @@ Q_SIGNALS:
     void canAddToWalletChanged();
     void errorMessageChanged();
     void noticeChanged();
+    void logoMessagesChanged();
+    void scanErrorChanged();
+    void saveErrorChanged();
+    void isModifiedChanged();
     /// The screen should close (after "Salvează").
     void closeRequested();
     /// The working copy was stored as a card that the list did not have before.
@@ -179,6 +201,13 @@ private:
     void setAdding(bool on);
     void setErrorMessage(const QString &message);
     void setNotice(const QString &notice);
+    void setLogoMessages(const QString &error, const QString &notice);
+    void setScanError(const QString &message);
+    void setSaveError(const QString &message);
+    /// Makes `card` the state isModified() compares with.
+    void setUnmodified(const CardStyle &card);
+    /// The working copy as it is stored: an empty title becomes the default one.
+    [[nodiscard]] CardStyle cardToStore() const;
     /// Upserts the working copy; returns false when that brought back a card deleted elsewhere.
     bool storeWorkingCopy();
     QCoro::Task<void> loadLogo(QUrl file);
@@ -190,6 +219,7 @@ private:
     QPointer<CardStore> m_store;
     QPointer<WalletHandOff> m_wallet;
     CardStyle m_card;
+    CardStyle m_unmodified; ///< the working copy as it began or was last stored
     QString m_requestedId;
     bool m_editsStoredCard = false; ///< the working copy began as a card of the store
     QString m_notice;
@@ -200,6 +230,10 @@ private:
     bool m_isScanning = false;
     bool m_isAdding = false;
     QString m_errorMessage;
+    QString m_logoError;
+    QString m_logoNotice;
+    QString m_scanError;
+    QString m_saveError;
     HandOff m_handOff;
 };
 

@@ -29,9 +29,14 @@ QString hexOf(const QColor &picked)
     return Color{rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF()}.toHex();
 }
 
+QString newCardTitle()
+{
+    return QStringLiteral("Card nou");
+}
+
 QString screenTitle(const CardStyle &card)
 {
-    return card.title.isEmpty() ? QStringLiteral("Card nou") : card.title;
+    return card.title.isEmpty() ? newCardTitle() : card.title;
 }
 
 QString formatLabel(BarcodeFormat format)

@@ -26,6 +26,9 @@ namespace CardVisuals {
 /// through Color::toHex() ("#RRGGBB", upper case; opacity is not stored).
 [[nodiscard]] QString hexOf(const QColor &picked);
 
+/// Returns "Card nou": the title of a card whose title was left empty.
+[[nodiscard]] QString newCardTitle();
+
 /// Returns the title a screen shows for the card: its title, or "Card nou" when that is empty.
 [[nodiscard]] QString screenTitle(const CardStyle &card);
 

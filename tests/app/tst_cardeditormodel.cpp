@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/viewmodels/CardEditorModel.h"
+#include "app/viewmodels/CardVisuals.h"
 #include "app/viewmodels/PassBarcodeImage.h"
 #include "app/viewmodels/WalletHandOff.h"
 #include "model/CardStore.h"
@@ -94,7 +95,8 @@ private Q_SLOTS:
         CardEditorModel second;
         second.setStore(m_store.get());
         second.componentComplete();
-        QCOMPARE(first.card().title, u"Card nou"_qs);
+        QCOMPARE(first.card().title, QString()); // "Card nou" is the field's placeholder
+        QVERIFY(!first.isModified());
         QCOMPARE(first.card().barcodeFormat, BarcodeFormat::code128);
         QCOMPARE(first.card().backgroundColorHex, u"#1C1C1E"_qs);
         QVERIFY(first.card().id != second.card().id);
@@ -163,20 +165,77 @@ private Q_SLOTS:
         QCOMPARE(editor->card().barcodeFormat, BarcodeFormat::aztec);
     }
 
-    void saveStoresTheCopyAsItIsAndAsksToClose()
+    /// A card needs a title or a code to be stored; an empty title is stored as "Card nou".
+    void saveStoresACardWithATitleOrACode_data()
     {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<QString>("storedTitle"); // empty: refused
+        QTest::newRow("title only") << u"Sala"_qs << QString() << u"Sala"_qs;
+        QTest::newRow("code only") << QString() << u"401"_qs << u"Card nou"_qs;
+        QTest::newRow("blank title, code") << u"  "_qs << u"401"_qs << u"Card nou"_qs;
+        QTest::newRow("neither") << QString() << QString() << QString();
+        QTest::newRow("blanks only") << u" "_qs << u"\t"_qs << QString();
+    }
+    void saveStoresACardWithATitleOrACode()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, barcode);
+        QFETCH(QString, storedTitle);
         CardStyle card;
         card.title.clear();
         const auto editor = editorFor(card);
         QSignalSpy close(editor.get(), &CardEditorModel::closeRequested);
         editor->setOrganizationName(u"Org"_qs);
-        QVERIFY(m_store->cards().isEmpty());
+        editor->setTitle(title);
+        editor->setBarcodeValue(barcode);
         editor->saveAndClose();
+        if (storedTitle.isEmpty()) {
+            QCOMPARE(close.count(), 0);
+            QVERIFY(m_store->cards().isEmpty());
+            QVERIFY(!QFile::exists(m_dir.filePath(u"cards.json"_qs)));
+            QVERIFY(!editor->saveError().isEmpty());
+            QVERIFY(!editor->saveError().contains(u'\n'));
+            QVERIFY(editor->isModified());
+            editor->setTitle(u"Sala"_qs); // an edit clears the refusal
+            QVERIFY(editor->saveError().isEmpty());
+            return;
+        }
         QCOMPARE(close.count(), 1);
+        QVERIFY(editor->saveError().isEmpty());
+        QVERIFY(!editor->isModified());
         QCOMPARE(m_store->cards().size(), 1);
         QCOMPARE(m_store->cards().first().organizationName, u"Org"_qs);
-        QCOMPARE(m_store->cards().first().title, QString());
+        QCOMPARE(m_store->cards().first().title, storedTitle);
+        QCOMPARE(editor->card().title, title); // the field keeps what was typed
         QCOMPARE(CardStore(m_dir.path()).cards(), m_store->cards());
+    }
+
+    /// isModified says whether leaving would drop edits: an edit sets it, undoing the edit or
+    /// storing the card clears it.
+    void modifiedFollowsTheEditsSinceTheLastStore()
+    {
+        CardStyle card;
+        card.title = u"Sala"_qs;
+        card.barcodeValue = u"1"_qs;
+        m_store->upsert(card);
+        const auto editor = editorFor(card);
+        QSignalSpy changed(editor.get(), &CardEditorModel::isModifiedChanged);
+        QVERIFY(!editor->isModified());
+        editor->setTitle(u"Sala"_qs); // the same text: no edit
+        QVERIFY(!editor->isModified());
+        editor->setBackgroundColor(QColor(0x10, 0x20, 0x30));
+        QVERIFY(editor->isModified());
+        editor->setBackgroundColor(CardVisuals::colorOf(card.backgroundColorHex)); // back as it was
+        QVERIFY(!editor->isModified());
+        editor->setUseGradient(!card.useGradient);
+        QVERIFY(editor->isModified());
+        editor->setHandOff([](CardStyle) -> QCoro::Task<void> { co_return; });
+        QSignalSpy finished(editor.get(), &CardEditorModel::addFinished);
+        editor->addToWallet(); // stores the working copy
+        QVERIFY(!editor->isModified());
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(changed.count(), 4);
     }
 
     void logoIsTheFileAsLoadedAndRemovalKeepsTheSelection()
@@ -222,8 +281,44 @@ private Q_SLOTS:
         editor->selectLogoPhoto(writeFile(files, u"logo.png"_qs, bytes));
         QTRY_COMPARE(loaded.count(), 1);
         QCOMPARE(editor->card().logoImageData, card.logoImageData);
-        QVERIFY2(editor->errorMessage().startsWith(reason), qPrintable(editor->errorMessage()));
-        QCOMPARE(editor->errorMessage().count(u'\n'), 0);
+        QVERIFY2(editor->logoError().startsWith(reason), qPrintable(editor->logoError()));
+        QCOMPARE(editor->logoError().count(u'\n'), 0);
+        QVERIFY(editor->errorMessage().isEmpty());
+    }
+
+    /// Each logo action clears the lines the one before it left: a refused file, then a photo made
+    /// smaller, then a logo taken as it is, then a removal.
+    void eachLogoActionClearsTheLastOnesLines()
+    {
+        QTemporaryDir files;
+        QImage photo(3000, 2000, QImage::Format_RGB32);
+        photo.fill(qRgb(30, 120, 200));
+        const auto editor = editorFor(CardStyle());
+        QSignalSpy loaded(editor.get(), &CardEditorModel::logoLoaded);
+
+        editor->selectLogoPhoto(writeFile(files, u"text.png"_qs, QByteArrayLiteral("nu este o poză")));
+        QTRY_COMPARE(loaded.count(), 1);
+        QVERIFY(!editor->logoError().isEmpty());
+        QVERIFY(editor->logoNotice().isEmpty());
+
+        editor->selectLogoPhoto(writeFile(files, u"mare.png"_qs, pictureOf(photo)));
+        QVERIFY(editor->logoError().isEmpty()); // cleared at once, while the photo loads
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 30000);
+        QVERIFY(editor->logoError().isEmpty());
+        QVERIFY(!editor->logoNotice().isEmpty());
+
+        editor->selectLogoPhoto(writeFile(files, u"logo.png"_qs, blankPicture()));
+        QTRY_COMPARE(loaded.count(), 3);
+        QVERIFY(editor->logoError().isEmpty());
+        QVERIFY(editor->logoNotice().isEmpty());
+
+        editor->selectLogoPhoto(writeFile(files, u"text2.png"_qs, QByteArrayLiteral("tot nu")));
+        QTRY_COMPARE(loaded.count(), 4);
+        QVERIFY(!editor->logoError().isEmpty());
+        editor->removeLogo();
+        QVERIFY(editor->logoError().isEmpty());
+        QVERIFY(editor->notice().isEmpty());
+        QVERIFY(editor->errorMessage().isEmpty());
     }
 
     /// A photo too large for a logo is made smaller, and the editor says so.
@@ -242,8 +337,9 @@ private Q_SLOTS:
         QVERIFY(editor->hasLogo());
         const QImage logo = QImage::fromData(*editor->card().logoImageData);
         QCOMPARE(logo.size(), QSize(1024, 682));
-        QVERIFY(!editor->notice().isEmpty());
-        QVERIFY(editor->errorMessage().isEmpty());
+        QVERIFY(!editor->logoNotice().isEmpty());
+        QVERIFY(editor->logoError().isEmpty());
+        QVERIFY(editor->notice().isEmpty());
     }
 
     void scanFillsValueAndFormatOrShowsTheMessage()
@@ -258,7 +354,8 @@ private Q_SLOTS:
 
         editor->selectBarcodePhoto(writeFile(files, u"gol.png"_qs, blankPicture()));
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
-        QCOMPARE(editor->errorMessage(), noCodeMessage);
+        QCOMPARE(editor->scanError(), noCodeMessage);
+        QVERIFY(editor->errorMessage().isEmpty());
         QCOMPARE(editor->card().barcodeValue, u"vechi"_qs);
         QCOMPARE(editor->card().barcodeFormat, BarcodeFormat::pdf417);
         QCOMPARE(scanning.count(), 2);
@@ -268,9 +365,16 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 20000);
         QCOMPARE(editor->card().barcodeValue, u"TESSERA-42"_qs);
         QCOMPARE(editor->card().barcodeFormat, BarcodeFormat::qr);
-        QCOMPARE(editor->errorMessage(), noCodeMessage); // a later success keeps the message
+        QCOMPARE(editor->scanError(), QString()); // the next scan clears the message
         QCOMPARE(editor->isScanning(), false);
         QVERIFY(m_store->cards().isEmpty());
+
+        // So does a value typed after a failed scan.
+        editor->selectBarcodePhoto(writeFile(files, u"gol2.png"_qs, blankPicture()));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 3, 20000);
+        QCOMPARE(editor->scanError(), noCodeMessage);
+        editor->setBarcodeValue(u"8"_qs);
+        QCOMPARE(editor->scanError(), QString());
     }
 
     void aFileThatIsNotAPictureDoesNothing()
@@ -286,7 +390,7 @@ private Q_SLOTS:
         QTRY_COMPARE(finished.count(), 2);
         QCOMPARE(scanning.count(), 0);
         QCOMPARE(editor->scanLabel(), u"Scanează dintr-o poză"_qs);
-        QCOMPARE(editor->errorMessage(), QString());
+        QCOMPARE(editor->scanError(), QString());
         QCOMPARE(editor->card(), initial);
     }
 
