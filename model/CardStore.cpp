@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -30,14 +32,15 @@ const QString fileName = QStringLiteral("cards.json");
 // How often a store that does not wait for the lock tries again to save what waits in memory.
 constexpr int retrySaveMs = 100;
 
-// Reads and decodes one file of cards: cards.json or a conflict copy of it.
-CardFileContents readCards(const QString &path)
+// Reads and decodes one file of cards: cards.json (through a symbolic link: it may live in a synced
+// folder) or a conflict copy of it (never through a link). Anything but a regular file is unreadable.
+CardFileContents readCards(const QString &path, WholeFile::Links links = WholeFile::Links::follow)
 {
     CardFileContents contents;
-    const WholeFile file(path);
+    const WholeFile file(path, links);
     contents.stamp = file.stamp();
     if (file.status() != WholeFile::Status::read) {
-        contents.unreadable = file.status() == WholeFile::Status::failed;
+        contents.unreadable = file.status() != WholeFile::Status::missing;
         return contents;
     }
     auto cards = CardJson::decodeList(file.bytes());
@@ -96,9 +99,11 @@ void CardStore::finishLoading(CardFileContents contents)
 
 void CardStore::removeStaleTemporaryFiles() const
 {
-    const QDir directory(m_directory);
+    // Beside the file that a save replaces: cards.json, or the file that it links to.
+    const QFileInfo written(DurableFile::linkTarget(m_filePath));
+    const QDir directory = written.absoluteDir();
     const QStringList names
-        = directory.entryList({DurableFile::temporaryPrefix(fileName) + u'*'}, QDir::Files | QDir::Hidden);
+        = directory.entryList({DurableFile::temporaryPrefix(written.fileName()) + u'*'}, QDir::Files | QDir::Hidden);
     if (names.isEmpty())
         return;
     // Every writer holds the lock while its temporary file exists: when it is free, none is at
@@ -267,7 +272,21 @@ bool CardStore::applyChange(const std::function<void(QList<CardStyle> &)> &chang
     QStringList mergedPaths;
     for (const QString &path : ConflictCopies::find(m_directory)) {
         const QString name = QFileInfo(path).fileName();
-        const CardFileContents copy = readCards(path);
+        // A link could bring in another folder's cards, a FIFO would block: neither is opened.
+        struct stat status
+        {
+        };
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            continue; // gone meanwhile
+        if (S_ISLNK(status.st_mode)) {
+            report.links.append(name);
+            continue;
+        }
+        if (!S_ISREG(status.st_mode)) {
+            report.notRegular.append(name);
+            continue;
+        }
+        const CardFileContents copy = readCards(path, WholeFile::Links::refuse);
         if (copy.unreadable || !copy.stamp) {
             report.unreadable.append(name);
             continue;
@@ -418,7 +437,9 @@ bool CardStore::saveLocked()
         return error;
     };
     FileStamp written;
-    const int error = DurableFile::replace(m_filePath, writeCards, 0600, &written);
+    // A cards.json that is a symbolic link (into a synced folder) stays one: the file it points to is
+    // replaced, beside itself.
+    const int error = DurableFile::replace(DurableFile::linkTarget(m_filePath), writeCards, 0600, &written);
     if (error == 0 || written.inode != 0)
         m_stamp = written; // the file was replaced, even when syncing its folder failed
     if (error != 0) {

@@ -47,7 +47,8 @@ QStringList find(const QString &directory)
 {
     QStringList found;
     const QDir folder(directory);
-    const QStringList names = folder.entryList({QStringLiteral("cards*")}, QDir::Files, QDir::Name);
+    // QDir::System adds FIFOs, sockets, devices and dangling links, which are named, never read.
+    const QStringList names = folder.entryList({QStringLiteral("cards*")}, QDir::Files | QDir::System, QDir::Name);
     for (const QString &name : names) {
         if (isConflictCopy(name))
             found.append(folder.filePath(name));
@@ -133,6 +134,10 @@ QString Report::summary() const
         line += QStringLiteral("; %1 nu a putut fi citită și a rămas pe loc").arg(quoted(name));
     for (const QString &name : notMoved)
         line += QStringLiteral("; %1 nu a putut fi mutată").arg(quoted(name));
+    for (const QString &name : links)
+        line += QStringLiteral("; %1 este o legătură simbolică și nu este unită").arg(quoted(name));
+    for (const QString &name : notRegular)
+        line += QStringLiteral("; %1 nu este un fișier obișnuit și a rămas pe loc").arg(quoted(name));
     return line + u'.';
 }
 

@@ -24,7 +24,8 @@ namespace ConflictCopies {
 /// ".json", and has "conflict" between them, in any case and language that keeps the word.
 [[nodiscard]] bool isConflictCopy(const QString &fileName);
 
-/// The paths of the conflict copies in `directory`, by name; none when it has none or does not exist.
+/// The paths of the conflict copies in `directory`, by name, whatever they are (symbolic links,
+/// FIFOs… included, for the caller to refuse); none when it has none or does not exist.
 [[nodiscard]] QStringList find(const QString &directory);
 
 /// What merge() added to the list.
@@ -59,8 +60,13 @@ struct Report
     QList<Merged> merged; ///< copies whose cards were joined to the list, then moved aside
     QStringList unreadable; ///< file names of copies that could not be read; left where they are
     QStringList notMoved; ///< file names of merged copies that could not be moved aside
+    QStringList links; ///< file names of copies that are symbolic links: never followed, left alone
+    QStringList notRegular; ///< file names of copies that are FIFOs, folders, devices…: never opened
 
-    [[nodiscard]] bool isEmpty() const { return merged.isEmpty() && unreadable.isEmpty(); }
+    [[nodiscard]] bool isEmpty() const
+    {
+        return merged.isEmpty() && unreadable.isEmpty() && links.isEmpty() && notRegular.isEmpty();
+    }
     /// One Romanian line, for example "Din copiile de conflict ale sincronizării: 2 carduri noi și 1
     /// versiune diferită a unui card din „cards.sync-conflict-….json” (…); „cards (conflicted
     /// copy).json” nu a putut fi citită și a rămas pe loc."; empty when the report is.

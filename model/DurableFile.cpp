@@ -3,6 +3,7 @@
 
 #include "model/DurableFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -34,6 +35,26 @@ int writeAll(int fd, const char *data, qsizetype size)
 }
 
 } // namespace
+
+QString linkTarget(const QString &path)
+{
+    QString target = QFileInfo(path).absoluteFilePath();
+    // As many links as the kernel itself follows before it gives up with ELOOP.
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(target);
+        if (!info.isSymLink())
+            return target;
+        const QByteArray native = QFile::encodeName(target);
+        QByteArray pointsTo(4096, Qt::Uninitialized);
+        const ssize_t length = ::readlink(native.constData(), pointsTo.data(), size_t(pointsTo.size()));
+        if (length <= 0 || length >= pointsTo.size())
+            return path;
+        pointsTo.truncate(length);
+        // A relative link is relative to the folder that holds it.
+        target = QFileInfo(info.absoluteDir(), QFile::decodeName(pointsTo)).absoluteFilePath();
+    }
+    return path;
+}
 
 QString temporaryPrefix(const QString &fileName)
 {

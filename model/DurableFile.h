@@ -31,6 +31,11 @@ using Append = std::function<int(QByteArrayView piece)>;
 [[nodiscard]] int replace(const QString &path, const std::function<int(const Append &)> &produce,
                           unsigned permissions = 0600, FileStamp *written = nullptr);
 
+/// The file that a replace of `path` has to write so that a symbolic link at `path` stays a link:
+/// the file it points to, through every link (also when that file does not exist yet); `path`
+/// itself when it is not a link, or when the links go round in a circle.
+[[nodiscard]] QString linkTarget(const QString &path);
+
 /// Syncs the folder `directory` so that renames and new names in it are durable. Returns 0 or errno.
 [[nodiscard]] int syncDirectory(const QString &directory);
 

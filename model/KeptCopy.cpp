@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tessera {
@@ -30,11 +31,26 @@ bool sameFile(const QString &a, const QString &b)
         && first.st_ino == second.st_ino;
 }
 
+// Opens a regular file for reading without ever waiting in open() (a FIFO); false for anything else.
+bool openRegular(QFile &file)
+{
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 bool sameBytes(const QString &a, const QString &b)
 {
     QFile first(a);
     QFile second(b);
-    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+    if (!openRegular(first) || !openRegular(second) || first.size() != second.size())
         return false;
     constexpr qint64 chunk = 64 * 1024;
     while (!first.atEnd()) {
@@ -75,7 +91,8 @@ KeptCopy::Result KeptCopy::keep(const QString &filePath)
         const QString keptPath = attempt == 1 ? base : base + u'-' + QString::number(attempt);
         const QByteArray target = QFile::encodeName(keptPath);
         // A hard link keeps the very bytes without reading them, and never replaces an existing name.
-        if (::link(source.constData(), target.constData()) == 0) {
+        // (Of the file that a symbolic link at filePath points to, not of the link.)
+        if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0) {
             const int error = DurableFile::syncDirectory(directory);
             return {error, error == 0 ? keptPath : QString()};
         }

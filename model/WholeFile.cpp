@@ -40,9 +40,12 @@ bool readFully(int fd, char *into, std::size_t size)
 
 } // namespace
 
-WholeFile::WholeFile(const QString &path)
+WholeFile::WholeFile(const QString &path, Links links, qint64 maxBytes)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK only keeps the open of a FIFO from waiting for a writer; nothing but a regular
+    // file is read, and for those it changes nothing.
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (links == Links::refuse ? O_NOFOLLOW : 0);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags);
     if (fd < 0) {
         m_status = errno == ENOENT || errno == ENOTDIR ? Status::missing : Status::failed;
         return;
@@ -50,11 +53,16 @@ WholeFile::WholeFile(const QString &path)
     struct stat info
     {
     };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
         ::close(fd);
         return;
     }
     m_stamp = FileStamp::fromStatus(info);
+    if (!S_ISREG(info.st_mode) || (maxBytes >= 0 && info.st_size > maxBytes)) {
+        ::close(fd);
+        m_status = S_ISREG(info.st_mode) ? Status::tooLarge : Status::notRegularFile;
+        return;
+    }
     m_size = std::size_t(info.st_size);
     if (m_size >= hugePageThreshold && !PlainPaths::forced()) {
         m_mapped = (m_size + hugePageSize - 1) / hugePageSize * hugePageSize;

@@ -20,11 +20,20 @@ namespace tessera {
 class WholeFile
 {
 public:
-    enum class Status { read, missing, failed };
+    enum class Status {
+        read,
+        missing,
+        failed, ///< no permission, an I/O error, or a symbolic link where links are refused
+        notRegularFile, ///< a folder, a FIFO, a device…: found by fstat() on the open file, never read
+        tooLarge, ///< over the limit given: never read
+    };
+    enum class Links { follow, refuse };
 
     /// Reads the regular file at `path`. status() says whether it was read, does not exist, or
-    /// exists but could not be read (not a regular file, no permission, an I/O error).
-    explicit WholeFile(const QString &path);
+    /// exists but could not be read. The file is opened without waiting (a FIFO never blocks the
+    /// open) and read only when fstat() says it is a regular file of at most `maxBytes` (negative:
+    /// no limit); with Links::refuse, a symbolic link at `path` is not followed.
+    explicit WholeFile(const QString &path, Links links = Links::follow, qint64 maxBytes = -1);
     ~WholeFile();
     WholeFile(const WholeFile &) = delete;
     WholeFile &operator=(const WholeFile &) = delete;

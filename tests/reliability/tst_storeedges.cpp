@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <vector>
 
 using namespace tessera;
@@ -187,6 +189,61 @@ private Q_SLOTS:
         QVERIFY(savedIds(*next));
         QCOMPARE(CardStore::readFile(data).cards.size(), 3);
         QVERIFY(!QFile::exists(copy));
+    }
+
+    /// Nothing but regular files is opened: a FIFO as a conflict copy (or behind a link) or as
+    /// cards.json never blocks a command, and a copy that is a link is not followed, wherever it
+    /// points.
+    void fifosAndLinksNeverBlockAndAreNotMerged()
+    {
+        const QString data = newFolder();
+        const QString other = newFolder();
+        QVERIFY(writeAll(other + u"/cards.json"_s, *CardJson::encodeList({cardTitled(u"Alt dosar"_s)})));
+        QVERIFY(writeAll(data + u"/cards.json"_s, *CardJson::encodeList({cardTitled(u"Al meu"_s)})));
+        const QString fifo = u"cards.sync-conflict-20261218-101500-FIFO.json"_s;
+        QCOMPARE(::mkfifo(QFile::encodeName(data + u'/' + fifo).constData(), 0600), 0);
+        const QString toFifo = u"cards (conflicted copy 1).json"_s;
+        const QString toOther = u"cards (conflicted copy 2).json"_s;
+        QVERIFY(QFile::link(data + u'/' + fifo, data + u'/' + toFifo));
+        QVERIFY(QFile::link(other + u"/cards.json"_s, data + u'/' + toOther));
+
+        for (const QStringList &arguments : {QStringList{u"list"_s}, QStringList{u"add"_s, u"--title"_s, u"Nou"_s}}) {
+            const Run ran = run(data, arguments);
+            QCOMPARE(ran.exitCode, 0);
+            QVERIFY2(ran.err.contains(u"„%1” nu este un fișier obișnuit"_s.arg(fifo))
+                         && ran.err.contains(u"„%1” este o legătură simbolică"_s.arg(toFifo))
+                         && ran.err.contains(u"„%1” este o legătură simbolică"_s.arg(toOther)),
+                     qPrintable(ran.err));
+        }
+        QStringList titles;
+        for (const CardStyle &card : CardStore::readFile(data).cards)
+            titles.append(card.title);
+        QCOMPARE(titles, (QStringList{u"Al meu"_s, u"Nou"_s}));
+
+        const QString fifoList = newFolder();
+        QCOMPARE(::mkfifo(QFile::encodeName(fifoList + u"/cards.json"_s).constData(), 0600), 0);
+        const Run listed = run(fifoList, {u"list"_s});
+        QCOMPARE(listed.exitCode, 0);
+    }
+
+    /// A cards.json that is a symbolic link into a synced folder is written through: the file there
+    /// is replaced beside itself, and the link stays.
+    void aLinkedCardsJsonIsWrittenThrough()
+    {
+        const QString data = newFolder();
+        const QString synced = newFolder();
+        QVERIFY(writeAll(synced + u"/portofel.json"_s, *CardJson::encodeList({cardTitled(u"Primul"_s)})));
+        QVERIFY(QFile::link(u"../%1/portofel.json"_s.arg(QFileInfo(synced).fileName()), data + u"/cards.json"_s));
+        for (const QString &title : {u"Al doilea"_s, u"Al treilea"_s}) {
+            auto add = start(program, data, {u"add"_s, u"--title"_s, title});
+            QVERIFY(savedIds(*add));
+        }
+        QVERIFY(QFileInfo(data + u"/cards.json"_s).isSymLink());
+        QCOMPARE(CardStore::readFile(synced).cards.size(), 0); // the synced file has its own name
+        QCOMPARE(CardStore::readFile(data).cards.size(), 3);
+        QCOMPARE(CardJson::decodeList(readAll(synced + u"/portofel.json"_s))->size(), 3);
+        QCOMPARE(QDir(synced).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{u"portofel.json"_s});
     }
 
     /// A copy's file name is printed with its control characters escaped: a terminal sequence in it
