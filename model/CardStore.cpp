@@ -11,6 +11,7 @@
 #include "model/PrintableName.h"
 #include "model/StoreLock_p.h"
 #include "model/StoreLog_p.h"
+#include "model/UnreadCopies_p.h"
 #include "model/UnsavedChanges_p.h"
 #include "model/WholeFile_p.h"
 
@@ -34,10 +35,10 @@ constexpr int retrySaveMs = 100;
 
 // Reads and decodes one file of cards: cards.json (through a symbolic link: it may live in a synced
 // folder) or a conflict copy of it (never through a link). Anything but a regular file is unreadable.
-CardFileContents readCards(const QString &path, WholeFile::Links links = WholeFile::Links::follow)
+CardFileContents readCards(const QString &path, WholeFile::Links links = WholeFile::Links::follow, qint64 maxBytes = -1)
 {
     CardFileContents contents;
-    const WholeFile file(path, links);
+    const WholeFile file(path, links, maxBytes);
     contents.stamp = file.stamp();
     if (file.status() != WholeFile::Status::read) {
         contents.unreadable = file.status() != WholeFile::Status::missing;
@@ -270,6 +271,9 @@ bool CardStore::applyChange(const std::function<void(QList<CardStyle> &)> &chang
     const QList<CardStyle> beforeCopies = m_cards; // shares the cards: no copy is made
     ConflictCopies::Report report;
     QStringList mergedPaths;
+    // Copies that could not be read are not read again, by any process, until they change.
+    const QList<FileStamp> remembered = UnreadCopies::load(m_directory);
+    QList<FileStamp> unread;
     for (const QString &path : ConflictCopies::find(m_directory)) {
         const QString name = QFileInfo(path).fileName();
         // A link could bring in another folder's cards, a FIFO would block: neither is opened.
@@ -286,14 +290,26 @@ bool CardStore::applyChange(const std::function<void(QList<CardStyle> &)> &chang
             report.notRegular.append(name);
             continue;
         }
-        const CardFileContents copy = readCards(path, WholeFile::Links::refuse);
+        if (status.st_size > ConflictCopies::maxCopyBytes()) {
+            report.tooLarge.append(name);
+            continue;
+        }
+        if (const FileStamp stamp = FileStamp::fromStatus(status); remembered.contains(stamp)) {
+            report.unreadable.append(name);
+            unread.append(stamp);
+            continue;
+        }
+        const CardFileContents copy = readCards(path, WholeFile::Links::refuse, ConflictCopies::maxCopyBytes());
         if (copy.unreadable || !copy.stamp) {
             report.unreadable.append(name);
+            unread.append(copy.stamp.value_or(FileStamp::fromStatus(status)));
             continue;
         }
         report.merged.append({name, ConflictCopies::merge(m_cards, copy.cards, name)});
         mergedPaths.append(path);
     }
+    if (unread != remembered && UnreadCopies::save(m_directory, unread) != 0)
+        qCDebug(lcStore) << "the unread conflict copies could not be remembered";
     if (!mergedPaths.isEmpty() && !m_unsaved) {
         m_base = beforeCopies;
         m_unsaved = true;

@@ -35,6 +35,12 @@ QString mergedFolderName()
     return QStringLiteral("conflicts-merged");
 }
 
+qint64 maxCopyBytes()
+{
+    // Far above any real list (200 cards with large logos are about 40 MB).
+    return qint64(256) * 1024 * 1024;
+}
+
 bool isConflictCopy(const QString &fileName)
 {
     static const QRegularExpression pattern(QStringLiteral(R"(^cards[ ._(-].*conflict.*\.json$)"),
@@ -138,6 +144,10 @@ QString Report::summary() const
         line += QStringLiteral("; %1 este o legătură simbolică și nu este unită").arg(quoted(name));
     for (const QString &name : notRegular)
         line += QStringLiteral("; %1 nu este un fișier obișnuit și a rămas pe loc").arg(quoted(name));
+    for (const QString &name : tooLarge)
+        line += QStringLiteral("; %1 depășește %2 MiB și a rămas pe loc, necitită")
+                    .arg(quoted(name))
+                    .arg(maxCopyBytes() / (1024 * 1024));
     return line + u'.';
 }
 

@@ -20,6 +20,9 @@ namespace ConflictCopies {
 /// The folder, inside the data folder, that merged copies are moved into.
 [[nodiscard]] QString mergedFolderName();
 
+/// The largest conflict copy that is read; a larger one is named and left alone, never read.
+[[nodiscard]] qint64 maxCopyBytes();
+
 /// True when `fileName` names a conflict copy of cards.json: it starts with "cards", ends with
 /// ".json", and has "conflict" between them, in any case and language that keeps the word.
 [[nodiscard]] bool isConflictCopy(const QString &fileName);
@@ -62,10 +65,12 @@ struct Report
     QStringList notMoved; ///< file names of merged copies that could not be moved aside
     QStringList links; ///< file names of copies that are symbolic links: never followed, left alone
     QStringList notRegular; ///< file names of copies that are FIFOs, folders, devices…: never opened
+    QStringList tooLarge; ///< file names of copies over maxCopyBytes(): never read, left alone
 
     [[nodiscard]] bool isEmpty() const
     {
-        return merged.isEmpty() && unreadable.isEmpty() && links.isEmpty() && notRegular.isEmpty();
+        return merged.isEmpty() && unreadable.isEmpty() && links.isEmpty() && notRegular.isEmpty()
+            && tooLarge.isEmpty();
     }
     /// One Romanian line, for example "Din copiile de conflict ale sincronizării: 2 carduri noi și 1
     /// versiune diferită a unui card din „cards.sync-conflict-….json” (…); „cards (conflicted

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <fcntl.h>
 
 #include <vector>
 
@@ -244,6 +245,50 @@ private Q_SLOTS:
         QCOMPARE(CardJson::decodeList(readAll(synced + u"/portofel.json"_s))->size(), 3);
         QCOMPARE(QDir(synced).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{u"portofel.json"_s});
+    }
+
+    /// A copy that cannot be read is remembered by its stamp and not read again until it changes;
+    /// one over the budget is named and never read.
+    void anUnreadableCopyIsReadOnceAndAHugeOneNever()
+    {
+        const QString data = newFolder();
+        QVERIFY(writeAll(data + u"/cards.json"_s, "[]"));
+        const QByteArray valid = *CardJson::encodeList({cardTitled(u"Din copie"_s)});
+        const QString copy = data + u"/cards (conflicted copy).json"_s;
+        QVERIFY(writeAll(copy, QByteArray(valid.size(), 'x')));
+        const QString huge = data + u"/cards.sync-conflict-20261218-101500-HUGE.json"_s;
+        QFile hugeFile(huge);
+        QVERIFY(hugeFile.open(QIODevice::WriteOnly) && hugeFile.resize(ConflictCopies::maxCopyBytes() + 1));
+        hugeFile.close();
+
+        Run listed = run(data, {u"list"_s});
+        QCOMPARE(listed.exitCode, 0);
+        QVERIFY2(listed.err.contains(u"„cards (conflicted copy).json” nu a putut fi citită"_s)
+                     && listed.err.contains(u"„%1” depășește 256 MiB"_s.arg(QFileInfo(huge).fileName())),
+                 qPrintable(listed.err));
+        const QByteArray remembered = readAll(data + u"/cards.json.unread-copies"_s);
+        QCOMPARE(remembered.count('\n'), 1);
+
+        // The same file (inode, size, time) with other bytes is not read again: it stays unmerged.
+        struct stat before = {};
+        QCOMPARE(::stat(QFile::encodeName(copy).constData(), &before), 0);
+        QFile inPlace(copy);
+        QVERIFY(inPlace.open(QIODevice::ReadWrite) && inPlace.write(valid) == valid.size());
+        inPlace.close();
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(copy).constData(), times, 0), 0);
+        listed = run(data, {u"list"_s});
+        QVERIFY(listed.err.contains(u"nu a putut fi citită"_s));
+        QVERIFY(CardStore::readFile(data).cards.isEmpty());
+        QCOMPARE(readAll(data + u"/cards.json.unread-copies"_s), remembered);
+
+        // Changed, it is read again, and merged.
+        QVERIFY(writeAll(copy, valid));
+        listed = run(data, {u"list"_s});
+        QCOMPARE(listed.exitCode, 0);
+        QCOMPARE(CardStore::readFile(data).cards.size(), 1);
+        QVERIFY(!QFile::exists(data + u"/cards.json.unread-copies"_s));
+        QVERIFY(QFile::exists(huge));
     }
 
     /// A copy's file name is printed with its control characters escaped: a terminal sequence in it
