@@ -14,6 +14,10 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace tessera {
 
 namespace ImportFile {
@@ -278,8 +282,24 @@ std::variant<Contents, Refusal> readFile(const QString &path, const QString &pas
     // A folder, a FIFO or a device is refused before it is opened: a FIFO would block forever.
     if (const std::optional<QString> refused = notRegularFileReason(path))
         return Refusal{{FailureReason::notRegularFile, *refused}};
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without waiting and looked at again through the descriptor: the name may have been
+    // given to a FIFO since.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return Refusal{{FailureReason::fileNotOpened, {}}};
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0) {
+        ::close(fd);
+        return Refusal{{FailureReason::fileNotOpened, {}}};
+    }
+    if (const std::optional<QString> refused = notRegularFileReason(status)) {
+        ::close(fd);
+        return Refusal{{FailureReason::notRegularFile, *refused}};
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Refusal{{FailureReason::fileNotOpened, {}}};
+    }
     const qsizetype limit = ZipLimits::collection().archiveSize;
     if (file.size() > limit)
         return Refusal{{FailureReason::fileTooLarge, mebibytes(limit)}};
