@@ -7,12 +7,15 @@ import QtQuick.Layouts
 import Tessera
 
 // The card editor: a live preview over the form that edits a working copy of one card. Nothing is
-// stored until "Salvează" or "Adaugă în Wallet"; leaving any other way drops the edits.
+// stored until "Salvează" or "Adaugă în Wallet"; leaving with unsaved edits asks first whether to
+// save them, drop them or stay.
 Page {
     id: page
     /// The card to edit: the id of a stored card, or empty for a new default card.
     property alias cardId: editor.cardId
     property string backText: ""
+    /// True while the working copy has edits that are not stored.
+    readonly property bool hasUnsavedEdits: editor.isModified
     /// Asks whoever shows the editor to close it (pop it, or dismiss its sheet).
     signal closeRequested()
     /// The card was stored as a new card of the list.
@@ -20,14 +23,18 @@ Page {
 
     background: Rectangle { color: Theme.groupedBackground }
 
-    // Escape goes back from a pushed editor (a sheet handles Escape itself); Ctrl+S saves.
-    focus: true
-    Keys.onEscapePressed: event => {
-        if (page.StackView.index > 0)
-            page.StackView.view.pop()
+    /// Leaves the editor (back, Escape, a press outside its sheet): at once when nothing was edited,
+    /// else after asking whether to save the edits, drop them or stay.
+    function tryLeave() {
+        if (page.hasUnsavedEdits)
+            discardDialog.open()
         else
-            event.accepted = false
+            page.closeRequested()
     }
+
+    // Escape leaves the editor, pushed or in its sheet; Ctrl+S saves.
+    focus: true
+    Keys.onEscapePressed: page.tryLeave()
     Shortcut {
         sequences: [StandardKey.Save]
         enabled: page.StackView.status === StackView.Active
@@ -46,7 +53,7 @@ Page {
         title: editor.screenTitle
         showsBack: page.StackView.index > 0
         backText: page.backText
-        onBack: page.StackView.view.pop()
+        onBack: page.tryLeave()
         actionText: "Salvează"
         onAction: editor.saveAndClose()
     }
@@ -335,6 +342,74 @@ Page {
     function pickColor(target, label) {
         colorTarget = target
         colorSheet.present(label, editor[target])
+    }
+
+    // Asked before leaving drops edits: save them, drop them, or stay.
+    Popup {
+        id: discardDialog
+        objectName: "discardDialog"
+        // Over the whole window, also when the editor sits in a sheet.
+        parent: page.Window.window ? page.Window.window.contentItem : page
+        z: 70
+        anchors.centerIn: parent
+        width: Math.min(parent ? parent.width - 48 : 320, 320)
+        modal: true
+        focus: true
+        padding: 0
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        Overlay.modal: Rectangle { color: Theme.dimmer }
+        background: Rectangle { color: Theme.cellBackground; radius: 14 }
+        contentItem: ColumnLayout {
+            spacing: 0
+            Text {
+                Layout.fillWidth: true
+                Layout.margins: 16
+                Layout.bottomMargin: 4
+                text: "Renunți la modificări?"
+                textFormat: Text.PlainText
+                color: Theme.label
+                font.pixelSize: Theme.headlineSize
+                font.weight: Font.DemiBold
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+            Text {
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.bottomMargin: 12
+                text: "Cardul are modificări nesalvate."
+                textFormat: Text.PlainText
+                color: Theme.secondaryLabel
+                font.pixelSize: Theme.footnoteSize
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            FormButton {
+                separator: true
+                text: "Salvează"
+                onClicked: {
+                    discardDialog.close()
+                    editor.saveAndClose()
+                }
+            }
+            FormButton {
+                separator: true
+                destructive: true
+                text: "Renunță"
+                onClicked: {
+                    discardDialog.close()
+                    page.closeRequested()
+                }
+            }
+            FormButton {
+                separator: true
+                text: "Anulează"
+                onClicked: discardDialog.close()
+            }
+        }
     }
 
     ShowCodeView {

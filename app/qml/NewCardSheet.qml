@@ -6,8 +6,8 @@ import QtQuick.Controls
 import Tessera
 
 // The sheet for a new card: the editor for a fresh default card in a navigation stack of its own.
-// It has no close button; Escape, a tap above it or pulling its grabber down dismisses it, and the
-// card with it unless the editor stored it.
+// It has no close button; Escape, a press outside it or pulling its grabber down dismisses it, and
+// the card with it unless the editor stored it. With unsaved edits the editor asks first.
 Popup {
     id: sheet
     parent: Overlay.overlay
@@ -22,7 +22,8 @@ Popup {
     modal: true
     focus: true
     padding: 0
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // Escape and a press outside go through the editor, which asks before it drops edits.
+    closePolicy: Popup.NoAutoClose
     /// The sheet's card was stored: it is now a card of the list.
     signal cardAdded()
 
@@ -31,6 +32,14 @@ Popup {
         stack.clear()
         stack.push(editorComponent)
         open()
+    }
+
+    /// Dismisses the sheet, through the editor when it shows one.
+    function requestDismiss() {
+        if (stack.currentItem && stack.currentItem.tryLeave)
+            stack.currentItem.tryLeave()
+        else
+            close()
     }
 
     // It slides up from the window's bottom edge and back down, over a dimmer that fades with it.
@@ -64,6 +73,24 @@ Popup {
     }
 
     contentItem: Item {
+        id: sheetContent
+        // Everywhere outside the sheet, under its own items: a press there asks to dismiss it. A press
+        // on the sheet that none of its items takes goes on to the sheet.
+        MouseArea {
+            z: -1
+            x: -sheet.x
+            y: -sheet.y
+            width: sheet.parent ? sheet.parent.width : 0
+            height: sheet.parent ? sheet.parent.height : 0
+            enabled: sheet.opened
+            onPressed: mouse => {
+                const at = mapToItem(sheetContent, mouse.x, mouse.y)
+                if (at.x >= 0 && at.y >= 0 && at.x < sheetContent.width && at.y < sheetContent.height)
+                    mouse.accepted = false
+                else
+                    sheet.requestDismiss()
+            }
+        }
         StackView {
             id: stack
             anchors.fill: parent
@@ -94,8 +121,11 @@ Popup {
                     if (!active) {
                         // A dismissal slides on down from where the finger left the sheet.
                         if (drag.offset > 120) {
-                            sheet.slide = drag.offset
-                            sheet.close()
+                            // With unsaved edits the sheet stays where it is while the editor asks.
+                            const editor = stack.currentItem
+                            if (!editor || !editor.hasUnsavedEdits)
+                                sheet.slide = drag.offset
+                            sheet.requestDismiss()
                         }
                         drag.offset = 0
                     }
