@@ -184,6 +184,17 @@ Page {
                     enabled: !editor.isScanning
                     onClicked: barcodeDialog.open()
                 }
+                Text {
+                    visible: editor.scanError !== ""
+                    Layout.fillWidth: true
+                    Layout.margins: 16
+                    Layout.topMargin: 4
+                    text: editor.scanError
+                    textFormat: Text.PlainText
+                    color: Theme.destructive
+                    font.pixelSize: Theme.footnoteSize
+                    wrapMode: Text.Wrap
+                }
                 FormButton {
                     separator: true
                     iconName: "barcode"
@@ -284,6 +295,17 @@ Page {
                     text: "Șterge logo"
                     onClicked: editor.removeLogo()
                 }
+                Text {
+                    visible: editor.logoError !== "" || editor.logoNotice !== ""
+                    Layout.fillWidth: true
+                    Layout.margins: 16
+                    Layout.topMargin: 4
+                    text: editor.logoError !== "" ? editor.logoError : editor.logoNotice
+                    textFormat: Text.PlainText
+                    color: editor.logoError !== "" ? Theme.destructive : Theme.secondaryLabel
+                    font.pixelSize: Theme.footnoteSize
+                    wrapMode: Text.Wrap
+                }
             }
 
             // A card deleted elsewhere and brought back by saving: said once, not as an error.
@@ -303,7 +325,7 @@ Page {
                 }
             }
 
-            // 6: every message of the editor
+            // 6: why "Adaugă în Wallet" failed
             FormSection {
                 visible: editor.hasError
                 Text {
