@@ -93,6 +93,8 @@ Page {
                 title: "Detalii"
                 FormTextField {
                     label: "Nume card"
+                    // What an empty title is stored as.
+                    placeholder: "Card nou"
                     text: editor.title
                     onTextEdited: editor.title = text
                 }

@@ -6,17 +6,19 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tessera
 
-// A text field row: its label is the placeholder while it is empty.
+// A text field row: its label is its accessible name and, unless `placeholder` says otherwise, the
+// placeholder while it is empty.
 TextField {
     id: field
     property string label
+    property string placeholder: label
     property bool separator: false
 
     Layout.fillWidth: true
     implicitHeight: 46
     leftPadding: 16
     rightPadding: 16
-    placeholderText: label
+    placeholderText: placeholder
     placeholderTextColor: Theme.tertiaryLabel
     color: Theme.label
     selectionColor: Theme.accent
