@@ -47,6 +47,8 @@ Page {
         wallet: Wallet
         onCloseRequested: page.closeRequested()
         onCardAdded: page.cardAdded()
+        // The refusal is said under the title, at the top of the form.
+        onSaveErrorChanged: if (saveError !== "") flick.contentY = flick.originY
     }
 
     header: NavigationBar {
@@ -103,6 +105,17 @@ Page {
                     separator: true
                     text: editor.organizationName
                     onTextEdited: editor.organizationName = text
+                }
+                Text {
+                    visible: editor.saveError !== ""
+                    Layout.fillWidth: true
+                    Layout.margins: 16
+                    Layout.topMargin: 4
+                    text: editor.saveError
+                    textFormat: Text.PlainText
+                    color: Theme.destructive
+                    font.pixelSize: Theme.footnoteSize
+                    wrapMode: Text.Wrap
                 }
             }
 
