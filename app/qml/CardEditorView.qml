@@ -143,7 +143,11 @@ Page {
                         implicitHeight: 36
                         flat: true
                         font.pixelSize: Theme.bodySize
-                        background: Rectangle { color: formatPicker.pressed ? Theme.pressed : "transparent"; radius: 8 }
+                        background: Rectangle {
+                            color: formatPicker.pressed ? Theme.pressed : "transparent"
+                            radius: 8
+                            FocusRing { radius: 8; shown: formatPicker.visualFocus }
+                        }
                         indicator: Icon {
                             x: formatPicker.width - width - 6
                             anchors.verticalCenter: parent.verticalCenter
@@ -250,6 +254,7 @@ Page {
                             height: 1
                             color: Theme.separator
                         }
+                        FocusRing { shown: gradientSwitch.visualFocus }
                     }
                     contentItem: Text {
                         text: gradientSwitch.text

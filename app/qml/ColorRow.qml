@@ -28,6 +28,7 @@ AbstractButton {
             height: 1
             color: Theme.separator
         }
+        FocusRing { shown: row.visualFocus }
     }
     contentItem: RowLayout {
         spacing: 10

@@ -71,6 +71,7 @@ Popup {
                             sheet.picked(sheet.color)
                         sheet.close()
                     }
+                    background: Item { FocusRing { shown: barButton.visualFocus } }
                     contentItem: Text {
                         text: barButton.text
                         textFormat: Text.PlainText
@@ -117,6 +118,7 @@ Popup {
                 model: ["#1C1C1E", "#3A3A3C", "#8E8E93", "#FFFFFF", "#FF3B30", "#FF9500", "#FFCC00", "#34C759",
                         "#00C7BE", "#30B0C7", "#007AFF", "#5856D6", "#AF52DE", "#FF2D55", "#A2845E", "#1F6F50"]
                 delegate: AbstractButton {
+                    id: swatchButton
                     required property string modelData
                     readonly property color swatch: modelData
                     width: 34
@@ -125,9 +127,14 @@ Popup {
                     onClicked: sheet.present(sheet.title, swatch)
                     background: Rectangle {
                         radius: 17
-                        color: parent.modelData
+                        color: swatchButton.modelData
                         border.width: 1
                         border.color: Theme.quaternaryLabel
+                        FocusRing {
+                            anchors.margins: -4
+                            radius: 21
+                            shown: swatchButton.visualFocus
+                        }
                     }
                 }
             }

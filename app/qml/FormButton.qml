@@ -33,6 +33,7 @@ AbstractButton {
             height: 1
             color: Theme.separator
         }
+        FocusRing { shown: button.visualFocus }
     }
     contentItem: Item {
         implicitHeight: 24

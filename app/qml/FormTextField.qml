@@ -32,5 +32,6 @@ TextField {
             height: 1
             color: Theme.separator
         }
+        FocusRing { shown: field.activeFocus && field.focusReason !== Qt.MouseFocusReason }
     }
 }

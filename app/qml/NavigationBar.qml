@@ -42,6 +42,7 @@ Rectangle {
             Accessible.name: "Înapoi"
             Accessible.role: Accessible.Button
             onClicked: bar.back()
+            background: Item { FocusRing { shown: backButton.visualFocus } }
             contentItem: RowLayout {
                 spacing: 4
                 opacity: backButton.pressed ? 0.4 : 1
@@ -68,6 +69,7 @@ Rectangle {
             Accessible.name: bar.actionName
             Accessible.role: Accessible.Button
             onClicked: bar.action()
+            background: Item { FocusRing { shown: actionButton.visualFocus } }
             contentItem: Item {
                 implicitWidth: bar.actionIcon !== "" ? 28 : actionLabel.implicitWidth
                 implicitHeight: 28

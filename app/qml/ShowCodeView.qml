@@ -75,6 +75,7 @@ Popup {
                 Accessible.name: text
                 Accessible.role: Accessible.Button
                 onClicked: view.close()
+                background: Item { FocusRing { shown: done.visualFocus } }
                 contentItem: Text {
                     text: done.text
                     color: "#007AFF"
