@@ -6,8 +6,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tessera
 
-// The colour picker: swatches to start from, then hue, saturation, brightness and opacity. "Gata"
-// hands the colour back through `picked`; "Anulează" changes nothing.
+// The colour picker: swatches to start from, then hue, saturation and brightness (a card's colours
+// are opaque). "Gata" hands the colour back through `picked`; "Anulează" changes nothing.
 Popup {
     id: sheet
     property string title
@@ -21,12 +21,11 @@ Popup {
         hue.value = Math.max(0, initial.hsvHue)
         saturation.value = initial.hsvSaturation
         brightness.value = initial.hsvValue
-        alpha.value = initial.a
         open()
     }
 
     function update() {
-        color = Qt.hsva(hue.value, saturation.value, brightness.value, alpha.value)
+        color = Qt.hsva(hue.value, saturation.value, brightness.value, 1)
     }
 
     z: 50
@@ -147,13 +146,23 @@ Popup {
             Layout.bottomMargin: 12
             spacing: 2
             Text { text: "Nuanță"; color: Theme.secondaryLabel; font.pixelSize: Theme.footnoteSize }
-            Slider { id: hue; Layout.fillWidth: true; from: 0; to: 1; onMoved: sheet.update(); Accessible.name: "Nuanță" }
+            Slider {
+                id: hue
+                Layout.fillWidth: true; from: 0; to: 1; onMoved: sheet.update(); Accessible.name: "Nuanță"
+                FocusRing { shown: hue.visualFocus }
+            }
             Text { text: "Saturație"; color: Theme.secondaryLabel; font.pixelSize: Theme.footnoteSize }
-            Slider { id: saturation; Layout.fillWidth: true; from: 0; to: 1; onMoved: sheet.update(); Accessible.name: "Saturație" }
+            Slider {
+                id: saturation
+                Layout.fillWidth: true; from: 0; to: 1; onMoved: sheet.update(); Accessible.name: "Saturație"
+                FocusRing { shown: saturation.visualFocus }
+            }
             Text { text: "Luminozitate"; color: Theme.secondaryLabel; font.pixelSize: Theme.footnoteSize }
-            Slider { id: brightness; Layout.fillWidth: true; from: 0; to: 1; onMoved: sheet.update(); Accessible.name: "Luminozitate" }
-            Text { text: "Opacitate"; color: Theme.secondaryLabel; font.pixelSize: Theme.footnoteSize }
-            Slider { id: alpha; Layout.fillWidth: true; from: 0; to: 1; value: 1; onMoved: sheet.update(); Accessible.name: "Opacitate" }
+            Slider {
+                id: brightness
+                Layout.fillWidth: true; from: 0; to: 1; onMoved: sheet.update(); Accessible.name: "Luminozitate"
+                FocusRing { shown: brightness.visualFocus }
+            }
         }
     }
 }
