@@ -76,7 +76,8 @@ void BarcodeView::redraw()
     m_problem = barcodeDrawingProblem(m_value, m_format);
     m_code = m_problem.isEmpty() ? drawCode(m_value, m_format) : QImage();
     // The writer leaves two modules around a 2D code; QR asks for four.
-    m_extraQuiet = m_format == BarcodeFormat::code128 ? 0 : 2;
+    m_linear = m_format == BarcodeFormat::code128;
+    m_extraQuiet = m_linear ? 0 : 2;
     Q_EMIT codeChanged();
     layOut();
 }
@@ -98,7 +99,14 @@ void BarcodeView::layOut()
 {
     m_module = 0;
     QSize drawn;
-    if (!m_code.isNull()) {
+    if (!m_code.isNull() && m_linear) {
+        // The whole width, as long as every module gets a device pixel at least.
+        const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+        const int width = int(std::floor(this->width() * ratio));
+        const int height = std::min(int(std::floor(this->height() * ratio)), width / 2);
+        if (width >= m_code.width() && height > 0)
+            drawn = QSize(width, height);
+    } else if (!m_code.isNull()) {
         const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
         const QSizeF pixels = size() * ratio;
         const QSize modules(m_code.width() + 2 * m_extraQuiet, m_code.height() + 2 * m_extraQuiet);
@@ -116,6 +124,10 @@ void BarcodeView::layOut()
 
 void BarcodeView::paint(QPainter *painter)
 {
+    if (m_linear) {
+        paintBars(painter);
+        return;
+    }
     if (m_code.isNull() || m_module < 1)
         return;
     // Whole device pixels per module, no smoothing: every edge is sharp.
@@ -127,6 +139,37 @@ void BarcodeView::paint(QPainter *painter)
     const QSize codeSize = m_code.size() * m_module;
     const QPoint topLeft(int((pixels.width() - codeSize.width()) / 2), int((pixels.height() - codeSize.height()) / 2));
     painter->drawImage(QRect(topLeft, codeSize), m_code);
+    painter->restore();
+}
+
+void BarcodeView::paintBars(QPainter *painter)
+{
+    if (m_code.isNull() || m_drawnSize.isEmpty())
+        return;
+    // Module i covers the device pixels from round(i * scale) to round((i + 1) * scale): modules
+    // differ by at most one pixel, and no edge is blurred.
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSizeF pixels = size() * ratio;
+    const int modules = m_code.width();
+    const qreal scale = qreal(m_drawnSize.width()) / modules;
+    const int left = int((pixels.width() - m_drawnSize.width()) / 2);
+    const int top = int((pixels.height() - m_drawnSize.height()) / 2);
+    const int row = m_code.height() / 2; // through the bars, below the top quiet zone
+    painter->save();
+    painter->scale(1 / ratio, 1 / ratio);
+    for (int i = 0; i < modules;) {
+        if (qGray(m_code.pixel(i, row)) >= 128) {
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        while (end < modules && qGray(m_code.pixel(end, row)) < 128)
+            ++end;
+        const int from = left + int(std::lround(i * scale));
+        const int to = left + int(std::lround(end * scale));
+        painter->fillRect(QRect(from, top, to - from, m_drawnSize.height()), Qt::black);
+        i = end;
+    }
     painter->restore();
 }
 

@@ -16,9 +16,12 @@ namespace tessera {
 /// it can (the same writer as the add-pass sheet, drawPassBarcode()).
 [[nodiscard]] QString barcodeDrawingProblem(const QString &value, BarcodeFormat format);
 
-/// A card's barcode drawn to be scanned off the screen: black modules on white, each module a whole
-/// number of device pixels, as large as the item allows with the format's quiet zone around it,
-/// centred. When the value cannot be drawn, the item stays white and `problem` says why.
+/// A card's barcode drawn to be scanned off the screen, black on white and centred. A 2D code has
+/// square modules of a whole number of device pixels, as large as the item allows with the format's
+/// quiet zone around it. A linear code spans the item's whole width, its quiet zones included, each
+/// bar's edges on whole device pixels, with bars half as high as the code is wide (at most the item's
+/// height): a till's scanner reads wide bars best. When the value cannot be drawn, the item stays
+/// white and `problem` says why.
 class BarcodeView : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -27,7 +30,8 @@ class BarcodeView : public QQuickPaintedItem
     /// The format as its place in BarcodeFormats::allCases (the editor's picker order); default code 128.
     Q_PROPERTY(int formatIndex READ formatIndex WRITE setFormatIndex NOTIFY codeChanged)
     Q_PROPERTY(QString problem READ problem NOTIFY codeChanged)
-    /// The drawn code's size in device pixels, quiet zone included; empty when nothing is drawn.
+    /// The drawn code's size in device pixels, quiet zone included (for a linear code: the width
+    /// with its quiet zones, the bars' height); empty when nothing is drawn.
     Q_PROPERTY(QSize drawnSize READ drawnSize NOTIFY drawnSizeChanged)
 
 public:
@@ -53,13 +57,15 @@ Q_SIGNALS:
 private:
     void redraw();
     void layOut();
+    void paintBars(QPainter *painter);
 
     QString m_value;
     BarcodeFormat m_format = BarcodeFormat::code128;
     QString m_problem;
     QImage m_code; ///< one pixel per module, quiet zone included
     int m_extraQuiet = 0; ///< modules of white added around m_code on screen
-    int m_module = 0; ///< device pixels per module; 0 when nothing is drawn
+    int m_module = 0; ///< device pixels per module of a 2D code; 0 when nothing is drawn
+    bool m_linear = false; ///< m_code is one row of bars, stretched to the item's width
     QSize m_drawnSize;
 };
 
