@@ -74,6 +74,10 @@ Popup {
 
     contentItem: Item {
         id: sheetContent
+        // Escape reaches the editor, which asks before it drops edits; here when the editor has not
+        // got the focus yet.
+        focus: true
+        Keys.onEscapePressed: sheet.requestDismiss()
         // Everywhere outside the sheet, under its own items: a press there asks to dismiss it. A press
         // on the sheet that none of its items takes goes on to the sheet.
         MouseArea {
@@ -93,6 +97,7 @@ Popup {
         }
         StackView {
             id: stack
+            focus: true
             anchors.fill: parent
             anchors.topMargin: 8
             clip: true
