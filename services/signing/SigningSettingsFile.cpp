@@ -107,15 +107,6 @@ QCoro::Task<SecretSaved> saveSecret(QString configFile, QString secret)
     co_return saved;
 }
 
-bool hasSecret(const QString &configFile)
-{
-    const SettingsReader reader(configFile);
-    if (reader.fileValue(SigningSettingsKeys::secretInStore) == u"true" || reader.fileHas(SigningSettingsKeys::secret))
-        return true;
-    QFile file(SigningSecretFile::pathFor(configFile));
-    return file.open(QIODevice::ReadOnly) && !file.read(4096).trimmed().isEmpty();
-}
-
 unsigned changeCount()
 {
     return changes.load();

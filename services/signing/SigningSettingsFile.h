@@ -55,10 +55,6 @@ struct SecretSaved
 };
 [[nodiscard]] QCoro::Task<SecretSaved> saveSecret(QString configFile, QString secret);
 
-/// Returns true when a secret for `configFile` is kept in any of the places load() reads, the
-/// environment aside (the store is taken at tessera.conf's word, not asked).
-[[nodiscard]] bool hasSecret(const QString &configFile);
-
 /// Counts the changes write() and saveSecret() made in this process, so that a session checks the
 /// settings again after a change (SigningSession).
 [[nodiscard]] unsigned changeCount();

@@ -112,7 +112,6 @@ private Q_SLOTS:
             QCOMPARE(contentOf(secretFile()), storeSecret.toLatin1() + '\n');
             QCOMPARE(modeOf(secretFile()), 0600u);
         }
-        QVERIFY(SigningSettingsFile::hasSecret(config()));
 
         const SigningSettings read = waitForTask(SigningSettings::loadWithStore(config()));
         QCOMPARE(read.secret, storeSecret);
