@@ -35,6 +35,7 @@ using namespace tessera;
 namespace {
 
 const QString noCodeMessage = QStringLiteral("Nu am putut citi niciun cod de bare din poza asta.");
+const QString discardQuestion = QStringLiteral("Renunți la modificări?");
 
 CardStyle sampleCard(const QString &title, const QString &barcode = {}, BarcodeFormat format = BarcodeFormat::code128)
 {
@@ -181,6 +182,30 @@ private:
         QVERIFY(m_screen->click(u"Adaugă în Wallet"_qs));
     }
 
+    /// Answers the "Renunți la modificări?" dialog with `choice`; false when it is not shown.
+    [[nodiscard]] bool answerDiscardDialog(const QString &choice)
+    {
+        if (!m_screen->waitFor(discardQuestion))
+            return false;
+        QQuickItem *dialog = popupItemOf(m_screen->find(discardQuestion));
+        const QList<QQuickItem *> buttons = dialog ? m_screen->findAllIn(dialog, choice) : QList<QQuickItem *>();
+        if (buttons.isEmpty())
+            return false;
+        m_screen->click(buttons.constFirst());
+        return m_screen->waitGone(discardQuestion);
+    }
+
+    /// The editor's name field (not its placeholder text).
+    [[nodiscard]] QQuickItem *nameField() const
+    {
+        const QList<QQuickItem *> items = m_screen->findAll(u"Nume card"_qs);
+        for (QQuickItem *item : items) {
+            if (item->inherits("QQuickTextInput"))
+                return item;
+        }
+        return nullptr;
+    }
+
     void useSigner(const QString &secret)
     {
         qputenv("TESSERA_SIGNING_ENDPOINT", m_signer.endpoint().toString().toUtf8());
@@ -256,6 +281,7 @@ private Q_SLOTS:
         QVERIFY(m_screen->waitFor(u"Salvează"_qs));
         QVERIFY(m_screen->type(u"Nume card"_qs, u"Nu rămâne"_qs));
         QTest::keyClick(&m_screen->window(), Qt::Key_Escape);
+        QVERIFY(answerDiscardDialog(u"Renunță"_qs));
         QVERIFY(m_screen->waitGone(u"Salvează"_qs));
         QCOMPARE(m_app->store().cards().size(), 1);
         QCOMPARE(fileBytes(cardsFile()), before);
@@ -265,6 +291,275 @@ private Q_SLOTS:
         QVERIFY(m_screen->click(u"Card nou"_qs));
         QVERIFY(m_screen->waitFor(u"Salvează"_qs));
         QVERIFY(titleBar(u"Card nou"_qs));
+    }
+
+    /// Leaving an editor with unsaved edits asks whether to save them, drop them or stay; leaving
+    /// without edits asks nothing. Every way out of the pushed editor and of the new-card sheet.
+    void leavingWithEditsAsksFirst_data()
+    {
+        QTest::addColumn<bool>("inSheet");
+        QTest::addColumn<QString>("leaveBy");
+        QTest::addColumn<QString>("answer"); // empty: no edits, nothing asked
+        QTest::newRow("sheet, Escape, stay") << true << u"escape"_qs << u"Anulează"_qs;
+        QTest::newRow("sheet, press outside, stay") << true << u"outside"_qs << u"Anulează"_qs;
+        QTest::newRow("sheet, press outside, drop") << true << u"outside"_qs << u"Renunță"_qs;
+        QTest::newRow("sheet, grabber, save") << true << u"grabber"_qs << u"Salvează"_qs;
+        QTest::newRow("sheet, press outside, no edits") << true << u"outside"_qs << QString();
+        QTest::newRow("pushed, back, stay") << false << u"back"_qs << u"Anulează"_qs;
+        QTest::newRow("pushed, Escape, save") << false << u"escape"_qs << u"Salvează"_qs;
+        QTest::newRow("pushed, back, no edits") << false << u"back"_qs << QString();
+    }
+    void leavingWithEditsAsksFirst()
+    {
+        QFETCH(bool, inSheet);
+        QFETCH(QString, leaveBy);
+        QFETCH(QString, answer);
+        const CardStyle card = sampleCard(u"Prima"_qs, u"1"_qs);
+        start({card});
+        const QByteArray before = fileBytes(cardsFile());
+        QVERIFY(m_screen->click(inSheet ? u"Card nou"_qs : u"Prima"_qs));
+        QVERIFY(m_screen->waitFor(u"Salvează"_qs));
+        QQuickItem *sheet = inSheet ? popupItemOf(m_screen->find(u"Salvează"_qs)) : nullptr;
+        QVERIFY(!inSheet || sheet);
+        if (inSheet) // settled in its place
+            QTRY_VERIFY(qAbs(sheet->y() - 12) < 1);
+        if (!answer.isEmpty())
+            QVERIFY(m_screen->type(u"Nume card"_qs, u"Schimbat"_qs));
+
+        QQuickWindow &window = m_screen->window();
+        if (leaveBy == u"escape"_qs) {
+            QTest::keyClick(&window, Qt::Key_Escape);
+        } else if (leaveBy == u"back"_qs) {
+            QVERIFY(m_screen->click(u"Înapoi"_qs));
+        } else if (leaveBy == u"outside"_qs) {
+            QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(window.width() / 2, 4));
+        } else {
+            const QPointF grabber = sheet->mapToScene({sheet->width() / 2, 14});
+            m_screen->drag(grabber, grabber + QPointF(0, 300));
+        }
+
+        if (answer.isEmpty()) {
+            QVERIFY(m_screen->waitGone(u"Salvează"_qs));
+            QVERIFY(!m_screen->find(discardQuestion));
+            QCOMPARE(fileBytes(cardsFile()), before);
+            return;
+        }
+        QVERIFY(answerDiscardDialog(answer));
+        if (answer == u"Anulează"_qs) {
+            QTest::qWait(300);
+            QVERIFY(m_screen->find(u"Salvează"_qs));
+            QCOMPARE(nameField()->property("text").toString(), u"Schimbat"_qs);
+            if (inSheet)
+                QCOMPARE(sheet->y(), 12.0);
+            QCOMPARE(fileBytes(cardsFile()), before);
+            return;
+        }
+        QVERIFY(m_screen->waitGone(u"Salvează"_qs));
+        if (answer == u"Renunță"_qs) {
+            QCOMPARE(fileBytes(cardsFile()), before);
+            QCOMPARE(m_app->store().cards(), QList<CardStyle>{card});
+        } else {
+            const QStringList expected
+                = inSheet ? QStringList{u"Prima"_qs, u"Schimbat"_qs} : QStringList{u"Schimbat"_qs};
+            QCOMPARE(titlesOf(m_app->store().cards()), expected);
+            QCOMPARE(titlesOf(CardStore(m_session->dataDirectory()).cards()), expected);
+        }
+    }
+
+    /// A new card's name field starts empty with "Card nou" as its placeholder, so what is typed is
+    /// the whole title; a card saved with its title left empty is stored as "Card nou".
+    void theNewCardsTitleIsAPlaceholder()
+    {
+        start();
+        QVERIFY(m_screen->click(u"Card nou"_qs));
+        QVERIFY(m_screen->waitFor(u"Salvează"_qs));
+        QQuickItem *field = nameField();
+        QVERIFY(field);
+        QCOMPARE(field->property("text").toString(), QString());
+        QCOMPARE(field->property("placeholderText").toString(), u"Card nou"_qs);
+        m_screen->click(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        typeKeys(m_screen->window(), u"Lidl"_qs);
+        QCOMPARE(field->property("text").toString(), u"Lidl"_qs);
+        QTRY_VERIFY(titleBar(u"Lidl"_qs));
+        QVERIFY(m_screen->click(u"Salvează"_qs));
+        QVERIFY(m_screen->waitGone(u"Salvează"_qs));
+
+        QTRY_VERIFY(!m_screen->findVisibleObject("QQuickPopup")); // the sheet has slid away
+        QVERIFY(m_screen->click(u"Card nou"_qs));
+        QVERIFY(m_screen->waitFor(u"Salvează"_qs));
+        QVERIFY(m_screen->type(u"Valoare cod"_qs, u"9"_qs));
+        QVERIFY(m_screen->click(u"Salvează"_qs));
+        QVERIFY(m_screen->waitGone(u"Salvează"_qs));
+        QCOMPARE(titlesOf(CardStore(m_session->dataDirectory()).cards()), (QStringList{u"Lidl"_qs, u"Card nou"_qs}));
+    }
+
+    /// A card with neither a title nor a code is not saved; one line says why, under the title.
+    void aCardWithoutTitleAndCodeIsNotSaved()
+    {
+        start({sampleCard(u"Prima"_qs)});
+        const QByteArray before = fileBytes(cardsFile());
+        QVERIFY(m_screen->click(u"Prima"_qs));
+        QVERIFY(m_screen->waitFor(u"Salvează"_qs));
+        QVERIFY(m_screen->type(u"Nume card"_qs, u" "_qs));
+        QVERIFY(m_screen->click(u"Salvează"_qs));
+        const QString refusal = u"Cardul nu a fost salvat: dă-i un nume sau un cod."_qs;
+        QVERIFY(m_screen->waitFor(refusal));
+        QQuickItem *line = m_screen->find(refusal);
+        QCOMPARE(line->parentItem(), nameField()->parentItem()); // in the title's section
+        QVERIFY(m_screen->find(u"Salvează"_qs)); // the editor stays
+        QCOMPARE(fileBytes(cardsFile()), before);
+
+        QVERIFY(m_screen->type(u"Nume card"_qs, u"A doua"_qs));
+        QVERIFY(m_screen->waitGone(refusal));
+        QVERIFY(m_screen->click(u"Salvează"_qs));
+        QVERIFY(m_screen->waitGone(u"Salvează"_qs));
+        QCOMPARE(titlesOf(CardStore(m_session->dataDirectory()).cards()), QStringList{u"A doua"_qs});
+    }
+
+    /// Tab reaches every control of the editor and of its colour picker, and each shows a focus ring
+    /// while it has the focus.
+    void everyFocusedControlShowsAFocusRing()
+    {
+        start({sampleCard(u"Prima"_qs, u"1"_qs)});
+        QVERIFY(m_screen->click(u"Prima"_qs));
+        QVERIFY(m_screen->waitFor(u"Salvează"_qs));
+        QQuickWindow &window = m_screen->window();
+        const auto ringShown = [](QQuickItem *control) {
+            QList<QQuickItem *> pending{control};
+            while (!pending.isEmpty()) {
+                QQuickItem *item = pending.takeLast();
+                if (item->objectName() == u"focusRing"_qs)
+                    return item->isVisible() && item->opacity() > 0 && item->property("border").isValid();
+                pending.append(item->childItems());
+            }
+            return false;
+        };
+        // Tabs through the controls until the focus comes back to the first one; returns the names of
+        // those below `root` (the editor, the colour picker).
+        const auto tabAround = [&](QQuickItem *root, QStringList &withoutRing) {
+            QStringList reached;
+            QQuickItem *first = nullptr;
+            for (int i = 0; i < 80; ++i) {
+                QTest::keyClick(&window, Qt::Key_Tab);
+                QQuickItem *focused = window.activeFocusItem();
+                if (!focused || focused == first)
+                    break;
+                if (!first)
+                    first = focused;
+                if (!root->isAncestorOf(focused))
+                    continue;
+                QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(focused);
+                const QString name = iface ? iface->text(QAccessible::Name) : QString();
+                reached << name;
+                if (!ringShown(focused))
+                    withoutRing << name + u" ("_qs + QString::fromLatin1(focused->metaObject()->className()) + u')';
+            }
+            return reached;
+        };
+        QStringList withoutRing;
+        QQuickItem *page = m_screen->find(u"Fundal"_qs);
+        while (page && !page->inherits("QQuickPage"))
+            page = page->parentItem();
+        QVERIFY(page);
+        const QStringList editor = tabAround(page, withoutRing);
+        for (const QString &name : {u"Înapoi"_qs, u"Salvează"_qs, u"Format"_qs, u"Fundal"_qs, u"Gradient"_qs,
+                                    u"Arată codul"_qs, u"Alege logo"_qs})
+            QVERIFY2(editor.contains(name), qPrintable(editor.join(u", "_qs)));
+        QVERIFY2(withoutRing.isEmpty(), qPrintable(withoutRing.join(u", "_qs)));
+
+        // The colour picker.
+        QVERIFY(m_screen->click(u"Text"_qs));
+        QVERIFY(m_screen->waitFor(u"Luminozitate"_qs));
+        const QStringList picker = tabAround(popupItemOf(m_screen->find(u"Luminozitate"_qs)), withoutRing);
+        for (const QString &name : {u"Gata"_qs, u"#FF9500"_qs, u"Luminozitate"_qs})
+            QVERIFY2(picker.contains(name), qPrintable(picker.join(u", "_qs)));
+        QVERIFY2(withoutRing.isEmpty(), qPrintable(withoutRing.join(u", "_qs)));
+    }
+
+    /// What the window really shows (the screen's copy of it, which a frame repaints only where it
+    /// changed), not a fresh render of the scene: the card preview paints only inside the form that
+    /// scrolls it, and a preview that changes under a dialog stays under it.
+    void theCardPreviewStaysInsideTheFormAndUnderDialogs()
+    {
+        CardStyle card = sampleCard(u"Sala"_qs, u"401"_qs);
+        card.backgroundColorHex = u"#E01010"_qs;
+        card.useGradient = false;
+        start({card});
+        QQuickWindow &window = m_screen->window();
+        window.resize(360, 560);
+        QTRY_COMPARE(window.size(), QSize(360, 560));
+        QVERIFY(m_screen->click(u"Sala"_qs));
+        QVERIFY(m_screen->waitFor(u"Fundal"_qs));
+        QQuickItem *preview = nullptr;
+        for (QQuickItem *item : m_screen->findAll(u"Sala"_qs)) {
+            if (item->property("headerHeight").isValid())
+                preview = item;
+        }
+        QVERIFY(preview);
+        QQuickItem *form = preview;
+        while (form && !form->inherits("QQuickFlickable"))
+            form = form->parentItem();
+        QVERIFY(form);
+        const auto shown = [&] {
+            QTest::qWait(100);
+            return window.screen()->grabWindow(window.winId()).toImage();
+        };
+        const auto isRed = [](QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) < 90 && qBlue(pixel) < 90; };
+        const auto isGreen = [](QRgb pixel) { return qGreen(pixel) > 150 && qRed(pixel) < 120; };
+        const QRectF formArea = form->mapRectToScene(QRectF(0, 0, form->width(), form->height()));
+        const qreal headerHeight = preview->property("headerHeight").toReal();
+
+        // Scrolled bit by bit: the strip under the header keeps the page colour, and nothing of the
+        // card shows above the form.
+        for (int step = 1; step <= 6; ++step) {
+            form->setProperty("contentY", 20.0 * step);
+            const QImage image = shown();
+            const QPointF strip = preview->mapToScene({preview->width() / 2, headerHeight + 6});
+            if (formArea.contains(strip))
+                QVERIFY2(!isRed(image.pixel(strip.toPoint())), qPrintable(u"step %1"_qs.arg(step)));
+            for (int y = 0; y < int(formArea.top()); y += 2)
+                QVERIFY2(!isRed(image.pixel(20, y)), qPrintable(u"step %1, y %2"_qs.arg(step).arg(y)));
+        }
+        form->setProperty("contentY", 0.0);
+        const QPoint inHeader = preview->mapToScene({24, headerHeight - 8}).toPoint();
+        QTRY_VERIFY(isRed(shown().pixel(inHeader)));
+
+        // The card changes (as when a logo finishes loading) under the dialog that asks before
+        // leaving: the dialog stays on top.
+        QVERIFY(m_screen->type(u"Nume card"_qs, u"Sala mare"_qs));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(m_screen->waitFor(discardQuestion));
+        QQuickItem *dialog = popupItemOf(m_screen->find(discardQuestion));
+        QVERIFY(dialog);
+        const QRectF dialogArea = dialog->mapRectToScene(QRectF(0, 0, dialog->width(), dialog->height()));
+        const QRectF previewArea = preview->mapRectToScene(QRectF(0, 0, preview->width(), preview->height()));
+        const QRectF overlap = dialogArea.intersected(previewArea).adjusted(16, 16, -16, -16);
+        QVERIFY2(!overlap.isEmpty(), "the dialog does not cover the preview");
+        QObject *editor = nullptr;
+        for (QObject *object : preview->parentItem()->parentItem()->parentItem()->findChildren<QObject *>()) {
+            if (object->inherits("tessera::CardEditorModel"))
+                editor = object;
+        }
+        if (!editor) {
+            for (QQuickItem *i = preview; i && !editor; i = i->parentItem()) {
+                for (QObject *object : i->children()) {
+                    if (object->inherits("tessera::CardEditorModel"))
+                        editor = object;
+                }
+            }
+        }
+        QVERIFY(editor);
+        shown();
+        editor->setProperty("backgroundColor", QColor(0x20, 0xC0, 0x40));
+        QTRY_VERIFY(!isRed(shown().pixel(inHeader)) || !previewArea.contains(inHeader));
+        const QImage image = shown();
+        image.save(u"/tmp/h3b/dialog.png"_qs);
+        for (int y = int(overlap.top()); y < int(overlap.bottom()); y += 3) {
+            for (int x = int(overlap.left()); x < int(overlap.right()); x += 3)
+                QVERIFY2(!isGreen(image.pixel(x, y)), qPrintable(u"%1,%2"_qs.arg(x).arg(y)));
+        }
+        QVERIFY(answerDiscardDialog(u"Anulează"_qs));
     }
 
     void sheetsSlideUpAndBackDown_data()
@@ -321,6 +616,9 @@ private Q_SLOTS:
         QVERIFY(m_screen->waitFor(u"Fundal"_qs));
         QVERIFY(m_screen->click(u"Fundal"_qs));
         QVERIFY(m_screen->waitFor(u"Gata"_qs));
+        // A card's colours are opaque: the picker offers no opacity.
+        QVERIFY(m_screen->find(u"Luminozitate"_qs));
+        QVERIFY(!m_screen->find(u"Opacitate"_qs));
         QVERIFY(m_screen->click(u"#FF9500"_qs));
         QVERIFY(m_screen->click(u"Gata"_qs));
         QVERIFY(m_screen->waitGone(u"Gata"_qs));
@@ -328,6 +626,7 @@ private Q_SLOTS:
                      QColor(0xFF, 0x95, 0x00));
 
         QVERIFY(m_screen->click(u"Înapoi"_qs));
+        QVERIFY(answerDiscardDialog(u"Renunță"_qs));
         QVERIFY(m_screen->waitGone(u"Fundal"_qs));
         QCOMPARE(m_app->store().cards(), QList<CardStyle>{card});
         QCOMPARE(fileBytes(cardsFile()), before);
@@ -625,12 +924,22 @@ private Q_SLOTS:
         QVERIFY(m_screen->waitFor(u"Scanează dintr-o poză"_qs));
         pickPhoto(u"Scanează dintr-o poză"_qs, u"alb.png"_qs);
         QVERIFY(m_screen->waitFor(noCodeMessage, 30000));
+        // Said by the barcode fields, right under the scan button.
+        QQuickItem *message = m_screen->find(noCodeMessage);
+        QQuickItem *scanButton = nullptr;
+        for (QQuickItem *item : m_screen->findAll(u"Scanează dintr-o poză"_qs)) {
+            if (item->inherits("QQuickAbstractButton"))
+                scanButton = item;
+        }
+        QVERIFY(message && scanButton);
+        QCOMPARE(message->parentItem(), scanButton->parentItem());
+        QTRY_VERIFY(message->mapToScene({0, 0}).y() >= scanButton->mapToScene({0, scanButton->height()}).y());
 
         pickPhoto(u"Scanează dintr-o poză"_qs, u"qr.png"_qs);
         QTRY_COMPARE_WITH_TIMEOUT(m_screen->find(u"Valoare cod"_qs)->property("text").toString(), u"TESSERA-42"_qs,
                                   30000);
         QCOMPARE(m_screen->find(u"Format"_qs)->property("displayText").toString(), u"QR"_qs);
-        QVERIFY(m_screen->find(noCodeMessage));
+        QVERIFY(!m_screen->find(noCodeMessage)); // the new scan cleared it
         QVERIFY(m_app->store().cards().isEmpty());
     }
 
@@ -966,6 +1275,7 @@ private Q_SLOTS:
         QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
         QVERIFY(m_screen->waitFor(u"Salvează"_qs));
         QVERIFY(titleBar(u"Card nou"_qs));
+        QVERIFY(m_screen->type(u"Valoare cod"_qs, u"4"_qs));
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(m_screen->waitGone(u"Salvează"_qs));
         QCOMPARE(m_app->store().cards().size(), 4);
@@ -1099,10 +1409,16 @@ private Q_SLOTS:
         QQuickItem *code = m_screen->find(u"Codul cardului"_qs);
         QTRY_VERIFY(!code->property("drawnSize").toSize().isEmpty());
         QVERIFY(m_screen->find(value)); // the value in text
-        // Large: the code takes most of the window's width or height.
+        // Large: the code takes most of the window's width or height; a linear code the width, its
+        // quiet zones included, with bars half as high.
         const QSize drawn = code->property("drawnSize").toSize();
-        QVERIFY2(drawn.width() > m_screen->window().width() * 0.6 || drawn.height() > m_screen->window().height() * 0.4,
-                 qPrintable(u"%1x%2"_qs.arg(drawn.width()).arg(drawn.height())));
+        const int width = m_screen->window().width();
+        if (format == int(BarcodeFormat::code128))
+            QVERIFY2(drawn.width() >= width * 0.9 && drawn.height() >= drawn.width() / 2 - 1,
+                     qPrintable(u"%1x%2"_qs.arg(drawn.width()).arg(drawn.height())));
+        else
+            QVERIFY2(drawn.width() > width * 0.6 || drawn.height() > m_screen->window().height() * 0.4,
+                     qPrintable(u"%1x%2"_qs.arg(drawn.width()).arg(drawn.height())));
 
         QTest::qWait(100); // one frame with the view fully drawn
         const QImage screen = m_screen->window().grabWindow();
@@ -1210,6 +1526,7 @@ private Q_SLOTS:
 
         QVERIFY(m_screen->click(u"Card nou"_qs));
         QVERIFY(m_screen->waitFor(u"Salvează"_qs));
+        QVERIFY(m_screen->type(u"Nume card"_qs, u"Primul"_qs));
         QVERIFY(m_screen->click(u"Salvează"_qs));
         QVERIFY(m_screen->waitGone(notice));
         QCOMPARE(fileBytes(dataPath(kept.first())), QByteArray("nu este JSON"));
