@@ -110,7 +110,8 @@ private Q_SLOTS:
         auto remove = start(program, session.dataDirectory(), {u"delete"_s, seed.at(0).idText()});
         QVERIFY(savedIds(*remove));
         QTRY_COMPARE(list->property("count").toInt(), 2);
-        QCOMPARE(list->property("currentIndex").toInt(), 1);
+        // The view moves its current index when it lays the change out, which may follow the count.
+        QTRY_COMPARE(list->property("currentIndex").toInt(), 1);
         auto *current = list->property("currentItem").value<QQuickItem *>();
         QVERIFY(current);
         QCOMPARE(current->property("cardId").toString(), seed.at(2).idText());
