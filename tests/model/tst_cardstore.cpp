@@ -4,6 +4,7 @@
 #include "model/CardJson.h"
 #include "model/CardStore.h"
 #include "model/ConflictCopies.h"
+#include "model/UnsavedChanges_p.h"
 
 #include <QDir>
 #include <QFile>
@@ -380,6 +381,30 @@ private Q_SLOTS:
         // Stored again by a person, a card is kept: it loses its mark.
         QVERIFY(store.upsert(cards.at(4)).saved);
         QVERIFY(CardStore::readFile(m_dir.path()).cards.at(4).conflictCopyOf.isEmpty());
+    }
+
+    /// Changes that waited in memory, carried over to a file that another writer replaced: none of
+    /// theirs and none of ours is lost, and a deletion here does not undo a change there.
+    void unsavedChangesAreCarriedOverCardByCard()
+    {
+        const CardStyle a = cardTitled(QStringLiteral("A"));
+        const CardStyle b = cardTitled(QStringLiteral("B"));
+        const CardStyle c = cardTitled(QStringLiteral("C"));
+        CardStyle bHere = b;
+        bHere.title = QStringLiteral("B aici");
+        CardStyle cThere = c;
+        cThere.title = QStringLiteral("C acolo");
+        const CardStyle newHere = cardTitled(QStringLiteral("Nou aici"));
+        const CardStyle newThere = cardTitled(QStringLiteral("Nou acolo"));
+        const QList<CardStyle> base{a, b, c};
+        // Here: a deleted, b edited, a card added after b. There: c edited, a card added at the end.
+        const QList<CardStyle> ours{bHere, newHere, c};
+        const QList<CardStyle> theirs{a, b, cThere, newThere};
+        QCOMPARE(withUnsavedChanges(base, ours, theirs), (QList<CardStyle>{bHere, newHere, cThere, newThere}));
+        // There, b was deleted and a edited: the edit here brings b back, the edit there keeps a.
+        CardStyle aThere = a;
+        aThere.title = QStringLiteral("A acolo");
+        QCOMPARE(withUnsavedChanges(base, ours, {aThere, c}), (QList<CardStyle>{bHere, newHere, aThere, c}));
     }
 
     void namesThatAreNotConflictCopies_data()
