@@ -39,6 +39,13 @@ SwipeDelegate {
     z: index
     width: ListView.view.width
     height: 98
+    // Qt Quick's software renderer draws a shape without any clip once the clips leave nothing of
+    // it: the header of a card scrolled out of the list's view would be drawn over the toolbar
+    // above the list. A row is therefore drawn only while its card's header (the last row: its
+    // whole card) is in the view; the rest of the card lies under the next row's card anyway.
+    readonly property real drawnHeight: isLast ? preview.height : preview.headerHeight
+    visible: !ListView.view || (y + cardTop + drawnHeight > ListView.view.contentY
+                                && y + cardTop < ListView.view.contentY + ListView.view.height)
     // A reused row starts closed, whatever the card it showed before was doing.
     ListView.onReused: swipe.close()
     padding: 0

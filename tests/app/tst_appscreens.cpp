@@ -1118,6 +1118,43 @@ private Q_SLOTS:
         QVERIFY(written.read(4) == "PK\x03\x04");
     }
 
+    /// Cards scrolled out of the list are not drawn over what lies above it, on the software
+    /// renderer too: at every scroll position, after the window was made narrower, the toolbar
+    /// ("Importă", "Exportă", the search field) shows as it did with the list at its top.
+    void cardsScrolledOutOfTheListLeaveTheToolbarUncovered()
+    {
+        QList<CardStyle> cards;
+        for (int n = 1; n <= 14; ++n)
+            cards << sampleCard(u"Cardul %1"_qs.arg(n), QString::number(n));
+        start(cards);
+        QQuickWindow &window = m_screen->window();
+        const QSize narrow(360, 560);
+        window.resize(narrow);
+        QTRY_COMPARE(window.size(), narrow);
+        QQuickItem *list = nullptr;
+        for (QQuickItem *item : m_screen->findAll(u"Cardurile mele"_qs)) {
+            if (item->inherits("QQuickListView"))
+                list = item;
+        }
+        QVERIFY(list);
+        QTest::qWait(100);
+        const int listTop = qRound(list->mapToScene({0, 0}).y());
+        QVERIFY(listTop > 60);
+        const auto toolbar = [&] { return window.grabWindow().copy(0, 0, narrow.width(), listTop); };
+        const QImage shown = toolbar();
+
+        const qreal origin = list->property("originY").toReal() - list->property("topMargin").toReal();
+        for (int offset = 0; offset <= 300; offset += 6) {
+            window.resize(480, 560);
+            QTRY_COMPARE(window.size(), QSize(480, 560));
+            list->setProperty("contentY", origin + offset);
+            window.resize(narrow);
+            QTRY_COMPARE(window.size(), narrow);
+            QTest::qWait(20);
+            QVERIFY2(toolbar() == shown, qPrintable(u"scrolled by %1"_qs.arg(offset)));
+        }
+    }
+
     void swipingTheOnlyCardAwayEmptiesTheList()
     {
         start({sampleCard(u"Singura"_qs)});
