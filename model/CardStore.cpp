@@ -365,6 +365,13 @@ void CardStore::refreshLocked()
         m_keepUnreadableFile = true;
         return;
     }
+    if (!contents.stamp && m_keepUnreadableFile) {
+        // The unreadable thing in cards.json's place is gone, and with it nothing was written that
+        // could be read: the list in memory is still the last one read, and nothing is left to keep.
+        qCDebug(lcStore) << "the unreadable cards.json is gone; the list in memory stays";
+        m_keepUnreadableFile = false;
+        return;
+    }
     takeCards(std::move(contents.cards));
 }
 
