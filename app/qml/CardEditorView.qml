@@ -41,6 +41,21 @@ Page {
         onActivated: editor.saveAndClose()
     }
 
+    // Set when a new failure is to be scrolled into view once the form has laid it out.
+    property bool walletFailureToReveal: false
+    function revealWalletFailure() {
+        if (!walletFailureToReveal || !walletFailure.visible || walletFailure.height <= 0 || walletFailure.y <= 0)
+            return
+        walletFailureToReveal = false
+        const top = walletFailure.mapToItem(flick.contentItem, 0, 0).y
+        const bottom = top + walletFailure.height + 16
+        const lowest = Math.max(flick.originY, flick.contentHeight - flick.height + flick.originY)
+        if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.min(bottom - flick.height, lowest)
+        if (top < flick.contentY)
+            flick.contentY = top
+    }
+
     CardEditorModel {
         id: editor
         store: CardStore
@@ -49,6 +64,11 @@ Page {
         onCardAdded: page.cardAdded()
         // The refusal is said under the title, at the top of the form.
         onSaveErrorChanged: if (saveError !== "") flick.contentY = flick.originY
+        // Why "Adaugă în Wallet" failed is scrolled into view, with the way to the signing settings.
+        onErrorMessageChanged: {
+            page.walletFailureToReveal = errorMessage !== ""
+            Qt.callLater(page.revealWalletFailure)
+        }
     }
 
     header: NavigationBar {
@@ -347,7 +367,10 @@ Page {
 
             // 6: why "Adaugă în Wallet" failed
             FormSection {
+                id: walletFailure
                 visible: editor.hasError
+                onYChanged: Qt.callLater(page.revealWalletFailure)
+                onHeightChanged: Qt.callLater(page.revealWalletFailure)
                 Text {
                     Layout.fillWidth: true
                     Layout.margins: 16

@@ -91,6 +91,10 @@ private Q_SLOTS:
         QVERIFY(screen.waitFor(u"Adaugă în Wallet"_s));
         QVERIFY(screen.click(u"Adaugă în Wallet"_s));
         QVERIFY(screen.waitFor(u"Setări semnare…"_s, 30000));
+        // The failure is scrolled into view with the way to the settings, without a person scrolling.
+        QQuickItem *toSettings = screen.find(u"Setări semnare…"_s);
+        QTRY_VERIFY(toSettings->mapRectToScene(QRectF(0, 0, toSettings->width(), toSettings->height())).bottom()
+                    <= screen.window().height());
         QVERIFY(screen.click(u"Setări semnare…"_s));
         QVERIFY(screen.waitFor(u"Testează conexiunea"_s));
         QVERIFY(screen.click(u"Înapoi"_s));
