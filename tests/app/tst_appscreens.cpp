@@ -321,8 +321,10 @@ private Q_SLOTS:
         QVERIFY(m_screen->waitFor(u"Salvează"_qs));
         QQuickItem *sheet = inSheet ? popupItemOf(m_screen->find(u"Salvează"_qs)) : nullptr;
         QVERIFY(!inSheet || sheet);
-        if (inSheet) // settled in its place
+        if (inSheet) { // settled in its place, and open: a press outside reaches it from then on
             QTRY_VERIFY(qAbs(sheet->y() - 12) < 1);
+            QTRY_VERIFY(sheet->parent()->property("opened").toBool());
+        }
         if (!answer.isEmpty())
             QVERIFY(m_screen->type(u"Nume card"_qs, u"Schimbat"_qs));
 
