@@ -96,6 +96,7 @@ Page {
 
             // 1: the preview of the working copy
             CardPreview {
+                hiddenAbove: flick.contentY - form.y - y
                 Layout.fillWidth: true
                 Layout.leftMargin: 20
                 Layout.rightMargin: 20

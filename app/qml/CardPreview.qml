@@ -20,6 +20,10 @@ Item {
     property color foregroundColor: "#FFFFFF"
     property url logoSource
 
+    /// How much of the card a view that scrolls it has moved out above its top edge; 0 by default.
+    /// Qt Quick's software renderer draws a shape without any clip once the clips leave nothing of
+    /// it, so what is wholly above that edge is not drawn at all.
+    property real hiddenAbove: 0
     readonly property int headerHeight: 110
     readonly property real naturalHeight: headerHeight + strip.height
     // Where the card's top sits in the frame: 0 when the frame is the card's own size.
@@ -45,6 +49,7 @@ Item {
     // The strip's colour under the whole card.
     Shape {
         anchors.fill: parent
+        visible: card.height > card.hiddenAbove
         ShapePath {
             strokeColor: "transparent"
             fillColor: Theme.systemBackground
@@ -59,6 +64,7 @@ Item {
         width: card.width
         height: Math.max(0, Math.min(card.height, card.offset + card.headerHeight) - y)
         clip: true
+        visible: y + height > card.hiddenAbove
 
         Shape {
             y: -header.y
@@ -120,6 +126,7 @@ Item {
         width: card.width
         height: Math.max(0, card.height - y)
         clip: true
+        visible: y + height > card.hiddenAbove
         Item {
             id: strip
             y: card.offset + card.headerHeight - stripClip.y

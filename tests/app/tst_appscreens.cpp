@@ -514,8 +514,14 @@ private Q_SLOTS:
 
         // Scrolled bit by bit: the strip under the header keeps the page colour, and nothing of the
         // card shows above the form.
-        for (int step = 1; step <= 6; ++step) {
+        // Past the whole card too, the window made wider and narrower again in between, as a person
+        // resizing it would.
+        for (int step = 1; step * 20 <= preview->height() + 120; ++step) {
+            window.resize(480, 560);
+            QTRY_COMPARE(window.size(), QSize(480, 560));
             form->setProperty("contentY", 20.0 * step);
+            window.resize(360, 560);
+            QTRY_COMPARE(window.size(), QSize(360, 560));
             const QImage image = shown();
             const QPointF strip = preview->mapToScene({preview->width() / 2, headerHeight + 6});
             if (formArea.contains(strip))
@@ -556,7 +562,6 @@ private Q_SLOTS:
         editor->setProperty("backgroundColor", QColor(0x20, 0xC0, 0x40));
         QTRY_VERIFY(!isRed(shown().pixel(inHeader)) || !previewArea.contains(inHeader));
         const QImage image = shown();
-        image.save(u"/tmp/h3b/dialog.png"_qs);
         for (int y = int(overlap.top()); y < int(overlap.bottom()); y += 3) {
             for (int x = int(overlap.left()); x < int(overlap.right()); x += 3)
                 QVERIFY2(!isGreen(image.pixel(x, y)), qPrintable(u"%1,%2"_qs.arg(x).arg(y)));
