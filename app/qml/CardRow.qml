@@ -83,6 +83,7 @@ SwipeDelegate {
         }
         Rectangle {
             // The keyboard selection: a ring around the part of the card that shows.
+            objectName: "focusRing"
             visible: row.selected
             x: -4
             y: row.cardTop - 4

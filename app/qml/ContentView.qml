@@ -150,11 +150,13 @@ Page {
         onAction: root.newCardSheet().present()
         // The signing settings, on the bar's leading side.
         AbstractButton {
+            id: settingsButton
             x: 8; width: 44; height: 52
             padding: 10; topPadding: 14; bottomPadding: 14
             Accessible.name: "Setări semnare"
             Accessible.role: Accessible.Button
             onClicked: root.StackView.view.push(Qt.resolvedUrl("SigningSettingsView.qml"), { backText: "Carduri" })
+            background: Item { FocusRing { shown: settingsButton.visualFocus } }
             contentItem: Icon { name: "gearshape"; color: Theme.accent; opacity: parent.pressed ? 0.4 : 1 }
         }
     }

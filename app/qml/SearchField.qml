@@ -26,8 +26,7 @@ TextField {
     background: Rectangle {
         radius: 10
         color: Theme.pressed
-        border.width: field.activeFocus ? 2 : 0
-        border.color: Theme.accent
+        FocusRing { shown: field.activeFocus }
     }
     Keys.onEscapePressed: {
         clear()

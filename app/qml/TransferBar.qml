@@ -45,6 +45,7 @@ ColumnLayout {
                 Accessible.name: text
                 Accessible.role: Accessible.Button
                 onClicked: bar.openDialog(modelData.dialog)
+                background: Item { FocusRing { shown: action.visualFocus } }
                 contentItem: Text {
                     text: action.text
                     textFormat: Text.PlainText
@@ -66,6 +67,7 @@ ColumnLayout {
             Accessible.name: text
             Accessible.role: Accessible.Button
             onClicked: transfer.cancel()
+            background: Item { FocusRing { shown: cancelImport.visualFocus } }
             contentItem: Text {
                 text: cancelImport.text
                 textFormat: Text.PlainText
@@ -119,10 +121,12 @@ ColumnLayout {
                     Layout.fillWidth: true
                 }
                 AbstractButton {
+                    id: dismiss
                     text: "Închide"
                     Accessible.name: text
                     Accessible.role: Accessible.Button
                     onClicked: transfer.dismissMessage()
+                    background: Item { FocusRing { shown: dismiss.visualFocus } }
                     contentItem: Text {
                         text: "Închide"
                         color: Theme.accent
@@ -151,6 +155,7 @@ ColumnLayout {
                         transfer.importWithPassword(password.text)
                         password.clear()
                     }
+                    background: Item { FocusRing { shown: open.visualFocus } }
                     contentItem: Text {
                         text: open.text
                         color: open.enabled ? Theme.accent : Theme.tertiaryLabel

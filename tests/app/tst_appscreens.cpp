@@ -83,6 +83,19 @@ QQuickItem *popupItemOf(QQuickItem *item)
     return nullptr;
 }
 
+// True when `control` shows its focus ring (FocusRing.qml) now.
+bool focusRingShown(QQuickItem *control)
+{
+    QList<QQuickItem *> pending{control};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeLast();
+        if (item->objectName() == u"focusRing"_qs)
+            return item->isVisible() && item->opacity() > 0 && item->property("border").isValid();
+        pending.append(item->childItems());
+    }
+    return false;
+}
+
 // Every shown Text item below `item` whose text has a markup character in it.
 void collectMarkupTexts(QQuickItem *item, QList<QQuickItem *> &found)
 {
@@ -419,6 +432,33 @@ private Q_SLOTS:
         QCOMPARE(titlesOf(CardStore(m_session->dataDirectory()).cards()), QStringList{u"A doua"_qs});
     }
 
+    /// On the card list too, Tab reaches every button and the search field, and each shows its ring.
+    void theListsControlsShowAFocusRing()
+    {
+        start({sampleCard(u"Prima"_qs, u"1"_qs)});
+        QQuickWindow &window = m_screen->window();
+        QStringList reached;
+        QStringList withoutRing;
+        QQuickItem *first = nullptr;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(&window, Qt::Key_Tab);
+            QQuickItem *focused = window.activeFocusItem();
+            if (!focused || focused == first)
+                break;
+            if (!first)
+                first = focused;
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(focused);
+            const QString name = iface ? iface->text(QAccessible::Name) : QString();
+            reached << name;
+            const bool control = focused->inherits("QQuickAbstractButton") || focused->inherits("QQuickTextField");
+            if (control && !focusRingShown(focused))
+                withoutRing << name;
+        }
+        for (const QString &name : {u"Setări semnare"_qs, u"Card nou"_qs, u"Importă"_qs, u"Exportă"_qs, u"Caută"_qs})
+            QVERIFY2(reached.contains(name), qPrintable(reached.join(u", "_qs)));
+        QVERIFY2(withoutRing.isEmpty(), qPrintable(withoutRing.join(u", "_qs)));
+    }
+
     /// Tab reaches every control of the editor and of its colour picker, and each shows a focus ring
     /// while it has the focus.
     void everyFocusedControlShowsAFocusRing()
@@ -427,16 +467,6 @@ private Q_SLOTS:
         QVERIFY(m_screen->click(u"Prima"_qs));
         QVERIFY(m_screen->waitFor(u"Salvează"_qs));
         QQuickWindow &window = m_screen->window();
-        const auto ringShown = [](QQuickItem *control) {
-            QList<QQuickItem *> pending{control};
-            while (!pending.isEmpty()) {
-                QQuickItem *item = pending.takeLast();
-                if (item->objectName() == u"focusRing"_qs)
-                    return item->isVisible() && item->opacity() > 0 && item->property("border").isValid();
-                pending.append(item->childItems());
-            }
-            return false;
-        };
         // Tabs through the controls until the focus comes back to the first one; returns the names of
         // those below `root` (the editor, the colour picker).
         const auto tabAround = [&](QQuickItem *root, QStringList &withoutRing) {
@@ -454,7 +484,7 @@ private Q_SLOTS:
                 QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(focused);
                 const QString name = iface ? iface->text(QAccessible::Name) : QString();
                 reached << name;
-                if (!ringShown(focused))
+                if (!focusRingShown(focused))
                     withoutRing << name + u" ("_qs + QString::fromLatin1(focused->metaObject()->className()) + u')';
             }
             return reached;
