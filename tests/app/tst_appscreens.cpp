@@ -67,6 +67,13 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(absent)");
 }
 
+// Writes a test pass made of `contentFiles` to `path`; false when it cannot be written.
+bool writePassFile(const QString &path, const QList<ArchiveEntry> &contentFiles = PassFixtures::contentFiles())
+{
+    QFile pass(path);
+    return pass.open(QIODevice::WriteOnly) && pass.write(PassFixtures::zipArchive(contentFiles)) > 0;
+}
+
 bool isTitleBar(QQuickItem *item)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
@@ -1009,10 +1016,7 @@ private Q_SLOTS:
     {
         const QString documents = m_home.filePath(u"Documents"_qs);
         QVERIFY(QDir().mkpath(documents));
-        QFile pass(documents + u"/BILET.PKPASS"_qs);
-        QVERIFY(pass.open(QIODevice::WriteOnly));
-        QVERIFY(pass.write(PassFixtures::zipArchive(PassFixtures::contentFiles())) > 0);
-        pass.close();
+        QVERIFY(writePassFile(documents + u"/BILET.PKPASS"_qs));
 
         start();
         QVERIFY(m_screen->click(u"Importă"_qs));
@@ -1039,9 +1043,7 @@ private Q_SLOTS:
             QJsonObject json = PassFixtures::passJson(name);
             json[u"organizationName"_qs] = name;
             json[u"logoText"_qs] = name;
-            QFile pass(elsewhere + u'/' + name);
-            QVERIFY(pass.open(QIODevice::WriteOnly));
-            QVERIFY(pass.write(PassFixtures::zipArchive(PassFixtures::contentFiles(json))) > 0);
+            QVERIFY(writePassFile(elsewhere + u'/' + name, PassFixtures::contentFiles(json)));
         }
         start();
         QVERIFY(m_screen->click(u"Importă"_qs));
@@ -1067,10 +1069,7 @@ private Q_SLOTS:
     {
         const QString folder = m_home.filePath(u"Documents/Bilete"_qs);
         QVERIFY(QDir().mkpath(folder));
-        QFile pass(folder + u"/bilet.pkpass"_qs);
-        QVERIFY(pass.open(QIODevice::WriteOnly));
-        QVERIFY(pass.write(PassFixtures::zipArchive(PassFixtures::contentFiles())) > 0);
-        pass.close();
+        QVERIFY(writePassFile(folder + u"/bilet.pkpass"_qs));
 
         start();
         QVERIFY(m_screen->click(u"Importă"_qs));
