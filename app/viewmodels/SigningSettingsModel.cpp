@@ -123,16 +123,6 @@ QString localFile(const QUrl &url)
     return url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::PreferLocalFile);
 }
 
-// Reads the secret of a secret file the person chose, whatever its mode: it is copied to a place
-// of Tessera's own.
-QString secretOfFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.read(4096)).section(u'\n', 0, 0).trimmed();
-}
-
 } // namespace
 
 SigningSettingsModel::SigningSettingsModel(QObject *parent)
@@ -265,7 +255,7 @@ void SigningSettingsModel::enterSecret(const QString &secret)
 void SigningSettingsModel::takeSecretFile(const QUrl &file)
 {
     const QString path = localFile(file);
-    const QString secret = secretOfFile(path);
+    const QString secret = SigningSecretFile::firstLine(path);
     if (secret.isEmpty()) {
         setStatus(Text::unreadableSecretFile(path), true);
         return;
@@ -301,7 +291,7 @@ bool SigningSettingsModel::takeSignerOutput(const QString &text)
     }
     QString secret;
     if (!secretFile.isEmpty()) {
-        secret = secretOfFile(secretFile);
+        secret = SigningSecretFile::firstLine(secretFile);
         if (secret.isEmpty()) {
             setStatus(Text::unreadableSecretFile(secretFile), true);
             return false;

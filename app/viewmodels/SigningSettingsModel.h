@@ -103,8 +103,8 @@ Q_SIGNALS:
     void saved();
 
 private:
-    [[nodiscard]] QCoro::Task<void> runSave();
-    [[nodiscard]] QCoro::Task<void> runTest();
+    QCoro::Task<void> runSave();
+    QCoro::Task<void> runTest();
     void reload();
     void setBusy(bool busy, bool testing = false);
     void setStatus(const QString &status, bool isError);

@@ -39,12 +39,17 @@ bool isOpenToOthers(const QString &path)
     return (status.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) != 0;
 }
 
-QString read(const QString &path)
+QString firstLine(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QString secret = QString::fromUtf8(file.read(maximumSize)).section(u'\n', 0, 0).trimmed();
+    return QString::fromUtf8(file.read(maximumSize)).section(u'\n', 0, 0).trimmed();
+}
+
+QString read(const QString &path)
+{
+    const QString secret = firstLine(path);
     if (!secret.isEmpty() && isOpenToOthers(path)) {
         throw SigningConfigError(QStringLiteral("Fișierul „%1” conține secretul serviciului de semnare, dar poate fi "
                                                 "citit și de alți utilizatori. Restrângeți accesul cu „chmod 600 %1” "

@@ -19,8 +19,11 @@ namespace SigningSecretFile {
 /// must not be open to them; a missing file is not.
 [[nodiscard]] bool isOpenToOthers(const QString &path);
 
-/// Returns the secret in `path`: its first line without surrounding white space, or an empty text
-/// when the file is missing or cannot be read. Throws SigningConfigError when the file holds
+/// Returns the first line of `path` (its first 4 KiB) without surrounding white space, whatever the
+/// file's mode; an empty text when the file is missing or cannot be read.
+[[nodiscard]] QString firstLine(const QString &path);
+
+/// Returns the secret in `path`: its firstLine(). Throws SigningConfigError when the file holds
 /// something and its group or others may read it.
 [[nodiscard]] QString read(const QString &path);
 

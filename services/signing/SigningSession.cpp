@@ -5,7 +5,6 @@
 
 #include "model/SettingsReader.h"
 #include "services/signing/SigningConfigError.h"
-#include "services/signing/SigningSecretStore.h"
 #include "services/signing/SigningSettings.h"
 #include "services/signing/SigningSettingsFile.h"
 #include "services/tasks/WaitForTask.h"
@@ -43,11 +42,7 @@ const SigningTarget &SigningSession::target()
     if (!m_target) {
         std::optional<SigningSettings> settings = std::exchange(m_prepared, std::nullopt);
         if (!settings)
-            settings = SigningSettings::load();
-        if (settings->askSecretStore) {
-            const SigningSecretStore::ReadAnswer stored = waitForTask(SigningSecretStore::read(settingsFilePath()));
-            settings->takeStoredSecret(stored.answer == SigningSecretStore::Answer::done ? stored.secret : QString());
-        }
+            settings = waitForTask(SigningSettings::loadWithStore(settingsFilePath()));
         m_target = SigningTarget::fromSettings(*settings);
     }
     return *m_target;
