@@ -83,12 +83,6 @@ void HeadReader::finished()
     --m_handedOn;
 }
 
-std::size_t HeadReader::openConnections() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_admitted.size() + m_waitingCount + m_handedOn;
-}
-
 void HeadReader::stop()
 {
     {
@@ -102,7 +96,6 @@ void HeadReader::stop()
     for (const Waiting &waiting : m_waiting)
         ::close(waiting.socket);
     m_waiting.clear();
-    m_waitingCount = 0;
     const std::lock_guard lock(m_mutex);
     for (const int socket : m_admitted)
         ::close(socket);
@@ -135,7 +128,6 @@ void HeadReader::takeAdmitted()
         }
         m_waiting.push_back({socket, Clock::now() + m_timeout, {}});
     }
-    m_waitingCount = m_waiting.size();
 }
 
 bool HeadReader::readFrom(Waiting &waiting)
@@ -199,7 +191,6 @@ void HeadReader::run()
             kept.push_back(std::move(waiting));
         }
         m_waiting.swap(kept);
-        m_waitingCount = m_waiting.size();
         if (ready > 0 && fds[1].revents != 0) {
             {
                 const std::lock_guard lock(m_mutex);

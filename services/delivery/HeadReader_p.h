@@ -56,9 +56,6 @@ public:
     /// Stops the thread and closes every connection it holds; nothing is handed on afterwards.
     void stop();
 
-    /// The connections held now: waiting for their head, and handed on.
-    [[nodiscard]] std::size_t openConnections() const;
-
 private:
     struct Waiting
     {
@@ -83,7 +80,6 @@ private:
     bool m_stopped = false;
 
     std::deque<Waiting> m_waiting; ///< the reader thread's own, oldest first
-    std::atomic<std::size_t> m_waitingCount{0};
     std::atomic<std::size_t> m_handedOn{0};
     std::thread m_thread;
 };
