@@ -4,6 +4,7 @@
 #include "model/KeptCopy_p.h"
 
 #include "model/DurableFile.h"
+#include "model/RegularFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,7 +15,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace tessera {
 
@@ -31,26 +31,11 @@ bool sameFile(const QString &a, const QString &b)
         && first.st_ino == second.st_ino;
 }
 
-// Opens a regular file for reading without ever waiting in open() (a FIFO); false for anything else.
-bool openRegular(QFile &file)
-{
-    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat status = {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
-}
-
 bool sameBytes(const QString &a, const QString &b)
 {
     QFile first(a);
     QFile second(b);
-    if (!openRegular(first) || !openRegular(second) || first.size() != second.size())
+    if (openRegularFile(first) || openRegularFile(second) || first.size() != second.size())
         return false;
     constexpr qint64 chunk = 64 * 1024;
     while (!first.atEnd()) {

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QFile>
 #include <QString>
 
 #include <optional>
@@ -20,5 +21,19 @@ namespace tessera {
 
 /// The same for what stat() or fstat() said of a file.
 [[nodiscard]] std::optional<QString> notRegularFileReason(const struct stat &status);
+
+/// Why openRegularFile() left a file closed.
+struct RegularFileRefusal
+{
+    /// What is at the path is no regular file; `reason` says what it is, as notRegularFileReason().
+    bool notRegular = false;
+    QString reason;
+};
+
+/// Opens `file` (by its fileName()) for reading, only when fstat() on the open descriptor says it
+/// is a regular file. The open never waits (a FIFO) and never makes a terminal the controlling one.
+/// Returns nullopt when `file` is open; else why it is not (the file cannot be opened or looked at,
+/// or it is no regular file).
+[[nodiscard]] std::optional<RegularFileRefusal> openRegularFile(QFile &file);
 
 } // namespace tessera

@@ -14,10 +14,6 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include <sys/stat.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace tessera {
 
 namespace ImportFile {
@@ -284,20 +280,9 @@ std::variant<Contents, Refusal> readFile(const QString &path, const QString &pas
         return Refusal{{FailureReason::notRegularFile, *refused}};
     // Opened without waiting and looked at again through the descriptor: the name may have been
     // given to a FIFO since.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return Refusal{{FailureReason::fileNotOpened, {}}};
-    struct stat status = {};
-    if (::fstat(fd, &status) != 0) {
-        ::close(fd);
-        return Refusal{{FailureReason::fileNotOpened, {}}};
-    }
-    if (const std::optional<QString> refused = notRegularFileReason(status)) {
-        ::close(fd);
-        return Refusal{{FailureReason::notRegularFile, *refused}};
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (const std::optional<RegularFileRefusal> refused = openRegularFile(file)) {
+        if (refused->notRegular)
+            return Refusal{{FailureReason::notRegularFile, refused->reason}};
         return Refusal{{FailureReason::fileNotOpened, {}}};
     }
     const qsizetype limit = ZipLimits::collection().archiveSize;
